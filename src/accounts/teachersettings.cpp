@@ -1,0 +1,54 @@
+#include "teachersettings.h"
+
+#include "../data/passwordhash.h"
+#include "../data/programfolder.h"
+
+#include <QSettings>
+#include <QStringList>
+
+namespace {
+QString readText(const QString& file, const char* key)
+{
+    QSettings settings(file, QSettings::IniFormat);
+    const QVariant value = settings.value(QString::fromLatin1(key));
+    if (!value.isValid())
+        return QString::fromLatin1(TeacherSettings::kDefault);
+    // A hash holds commas; written by hand without quotes, INI reads it back as a list.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+}
+
+QString TeacherSettings::filePath()
+{
+    return ProgramFolder::path() + QString::fromLatin1(kFileName);
+}
+
+QString TeacherSettings::login(const QString& file)
+{
+    return readText(file, kLoginKey);
+}
+
+QString TeacherSettings::passwordSetting(const QString& file)
+{
+    return readText(file, kPasswordKey);
+}
+
+bool TeacherSettings::accepts(const QString& file, const QString& typedLogin, const QString& typedPassword)
+{
+    if (typedLogin != login(file))
+        return false;
+    const QString stored = passwordSetting(file);
+    if (PasswordHash::looksLikeHash(stored))
+        return PasswordHash::verify(stored, typedPassword);
+    return typedPassword == stored;
+}
+
+void TeacherSettings::write(const QString& file, const QString& newLogin, const QString& password)
+{
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(QString::fromLatin1(kLoginKey), newLogin);
+    settings.setValue(QString::fromLatin1(kPasswordKey), PasswordHash::make(password));
+    settings.sync();
+}

@@ -1,0 +1,92 @@
+#include "startup.h"
+
+#include "application.h"
+#include "messages.h"
+#include "registry.h"
+
+#include "../accounts/Unit5.h"
+#include "../accounts/Unit6.h"
+#include "../accounts/Unit7.h"
+#include "../reader/Unit10.h"
+#include "../reader/Unit2.h"
+#include "../results/Unit8.h"
+#include "../shell/Unit3.h"
+#include "../shell/Unit9.h"
+#include "../testing/Unit4.h"
+
+
+#include <unistd.h>
+
+namespace {
+template <class T>
+void create(T*& reference)
+{
+    reference = new T();
+    Failure::guard([reference] { reference->FormCreate(); });
+}
+}
+
+void Startup::prepareProcess()
+{
+    // Chromium refuses to run as root with its sandbox on; only then is it turned off.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void Startup::createWindows()
+{
+    create(Form9);
+    Form9->setMainWindow(true);
+    Form9->show();
+    QCoreApplication::processEvents();
+    create(Form2);
+    create(Form3);
+    create(Form4);
+    create(Form5);
+    create(Form6);
+    create(Form7);
+    create(Form8);
+    create(Form10);
+}
+
+void Startup::destroyWindows()
+{
+    delete Form10;
+    delete Form8;
+    delete Form7;
+    delete Form6;
+    delete Form5;
+    delete Form4;
+    delete Form3;
+    delete Form2;
+    delete Form9;
+    Form10 = nullptr;
+    Form8 = nullptr;
+    Form7 = nullptr;
+    Form6 = nullptr;
+    Form5 = nullptr;
+    Form4 = nullptr;
+    Form3 = nullptr;
+    Form2 = nullptr;
+    Form9 = nullptr;
+}
+
+int Startup::run(int argc, char** argv)
+{
+    prepareProcess();
+    // The command line is not ours to read; the toolkit gets only the program's name.
+    int toolkitArgc = argc > 0 ? 1 : 0;
+    Application app(toolkitArgc, argv);
+    QCoreApplication::setApplicationName(QString::fromUtf8(Messages::kTitle));
+    app.setQuitOnLastWindowClosed(false);
+    try {
+        createWindows();
+        Form9->Show();
+        app.exec();
+    } catch (...) {
+        Failure::reportCurrent();
+    }
+    destroyWindows();
+    return 0;
+}

@@ -1,0 +1,27 @@
+#include "Unit10.h"
+
+#include "../data/programfolder.h"
+#include "../shell/windowplacement.h"
+#include "cppwebbrowser.h"
+#include "topics.h"
+
+#include <QVBoxLayout>
+
+TForm10::TForm10()
+{
+    setObjectName(QStringLiteral("Form10"));
+    setWindowTitle(QStringLiteral("Руководство пользователя"));
+    setFont(designFont());
+    setGeometry(160, 0, 1080, 728);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    CppWebBrowser1 = new CppWebBrowser(this);
+    CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));
+    layout->addWidget(CppWebBrowser1);
+}
+
+void TForm10::FormShow()
+{
+    CppWebBrowser1->Navigate(PageRule::manualAddress(ProgramFolder::path()));
+}

@@ -1,0 +1,137 @@
+#include "Unit2.h"
+
+#include "../accounts/Unit5.h"
+#include "../accounts/Unit7.h"
+#include "../app/messages.h"
+#include "../app/registry.h"
+#include "../data/programfolder.h"
+#include "../shell/Unit3.h"
+#include "../shell/Unit9.h"
+#include "../shell/windowplacement.h"
+#include "Unit10.h"
+#include "cppwebbrowser.h"
+#include "topics.h"
+
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QResizeEvent>
+
+void TopicTree::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit leftClicked();
+}
+
+TForm2::TForm2()
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Зорелан"));
+    setFont(designFont());
+    resize(933, 608);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    N1 = MainMenu1->addMenu(QStringLiteral("Файл"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = N1->addAction(QStringLiteral("На главную"));
+    N9 = N1->addAction(QStringLiteral("Результаты тестирования"));
+    N3 = N1->addAction(QStringLiteral("Выход "));
+    N4 = MainMenu1->addMenu(QStringLiteral("Тестирование"));
+    N4->setObjectName(QStringLiteral("N4"));
+    N5 = N4->addAction(QStringLiteral("Пройти тест"));
+    N6 = MainMenu1->addMenu(QStringLiteral("Справка"));
+    N6->setObjectName(QStringLiteral("N6"));
+    N7 = N6->addAction(QStringLiteral("О программе"));
+    N8 = N6->addAction(QStringLiteral("Руководство пользователя"));
+    const std::pair<QAction*, void (TForm2::*)()> items[] = { { N2, &TForm2::N2Click }, { N9, &TForm2::N9Click },
+        { N3, &TForm2::N3Click }, { N5, &TForm2::N5Click }, { N7, &TForm2::N7Click }, { N8, &TForm2::N8Click } };
+    const char* names[] = { "N2", "N9", "N3", "N5", "N7", "N8" };
+    int i = 0;
+    for (const auto& [action, handler] : items) {
+        action->setObjectName(QString::fromLatin1(names[i++]));
+        connect(action, &QAction::triggered, this, [this, handler = handler] { Failure::guard([&] { (this->*handler)(); }); });
+    }
+
+    m_client = new QWidget(this);
+
+    TreeView1 = new TopicTree(m_client);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    QFont treeFont(QStringLiteral("Arial"), 8);
+    treeFont.setItalic(true);
+    TreeView1->setFont(treeFont);
+    TreeView1->setIndentation(19);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setDragEnabled(false);
+    TreeView1->setRootIsDecorated(true);
+    for (const TopicNode& group : Topics::tree()) {
+        auto* groupItem = new QTreeWidgetItem(TreeView1, { group.title });
+        groupItem->setData(0, kPageRole, group.page);
+        for (const TopicNode& topic : group.topics) {
+            auto* item = new QTreeWidgetItem(groupItem, { topic.title });
+            item->setData(0, kPageRole, topic.page);
+        }
+    }
+    TreeView1->collapseAll();
+    connect(TreeView1, &TopicTree::leftClicked, this, [this] { Failure::guard([this] { TreeView1Click(); }); });
+
+    CppWebBrowser1 = new CppWebBrowser(m_client);
+    CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));
+    // Keeps its designed place and size whatever the window's size.
+    CppWebBrowser1->setGeometry(304, 0, 1041, 665);
+    setTabOrder(CppWebBrowser1, TreeView1);
+
+    fillWorkArea(this);
+}
+
+void TForm2::resizeEvent(QResizeEvent* event)
+{
+    Window::resizeEvent(event);
+    const int menuHeight = MainMenu1->sizeHint().height();
+    MainMenu1->setGeometry(0, 0, width(), menuHeight);
+    m_client->setGeometry(0, menuHeight, width(), height() - menuHeight);
+    TreeView1->setGeometry(0, 0, 297, m_client->height());
+}
+
+void TForm2::TreeView1Click()
+{
+    const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int page = selected.first()->data(0, kPageRole).toInt();
+    const QString address = PageRule::address(ProgramFolder::path(), page);
+    if (address.isEmpty())
+        return;
+    CppWebBrowser1->Navigate(address);
+}
+
+void TForm2::N2Click()
+{
+    Form9->Show();
+    Close();
+}
+
+void TForm2::N9Click()
+{
+    Form7->Show();
+}
+
+void TForm2::N3Click()
+{
+    Form9->Close();
+}
+
+void TForm2::N5Click()
+{
+    Form5->Show();
+}
+
+void TForm2::N7Click()
+{
+    Form3->Show();
+}
+
+void TForm2::N8Click()
+{
+    Form10->Show();
+}

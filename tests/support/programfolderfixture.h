@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/queries.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+// A temporary program folder (its path holds a blank and Cyrillic letters) with real database files,
+// made with the program's own schema; the program is pointed at it for the fixture's life.
+class ProgramFolderFixture
+{
+public:
+    ProgramFolderFixture();
+    ~ProgramFolderFixture();
+
+    QString path() const { return m_path; } // ends in '/'
+    QString file(const QString& name) const { return m_path + name; }
+
+    void makeUsers(); // empty users table
+    void makeBank(const QVector<BankRow>& rows);
+    // A bank of n numbered choice questions; question i has right answer "ABCDE"[i % 5].
+    static QVector<BankRow> numberedBank(int n);
+    // Inserts an account with the password hashed as the program stores it; returns its id.
+    qint64 addAccount(const QString& fam, const QString& spec, const QString& kurs, const QString& login,
+        const QString& password, const QVariant& bal = {}, const QVariant& dat = {});
+    // Plain reads and writes beside the program, for checking what it stored.
+    QVariant scalar(const QString& fileName, const QString& sql, const QVariantList& params = {}) const;
+    QList<QVariantList> rows(const QString& fileName, const QString& sql, const QVariantList& params = {}) const;
+    void exec(const QString& fileName, const QString& sql, const QVariantList& params = {}) const;
+    void remove(const QString& fileName) const;
+    void writeText(const QString& fileName, const QByteArray& text) const;
+    // Copies the pages of the source tree (content/html) into the folder's html/.
+    void copyPages() const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// Records the message and error boxes instead of showing them.
+struct MessageLog
+{
+    MessageLog();
+    ~MessageLog();
+    QStringList messages;
+    QStringList errors;
+    void clear()
+    {
+        messages.clear();
+        errors.clear();
+    }
+};

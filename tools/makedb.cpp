@@ -1,0 +1,122 @@
+// Makes the program folder's data files:
+//   uchebnik-makedb bank <db1.mdb> <questions.txt>...   the question bank, made again from its sources
+//   uchebnik-makedb users <User.mdb>                    the accounts, only where the file is missing
+//   uchebnik-makedb settings <uchebnik.ini>             the teacher settings, only where the file is missing
+#include "accounts/teachersettings.h"
+#include "data/banksource.h"
+#include "data/dataerror.h"
+#include "data/passwordhash.h"
+#include "data/schema.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+void exec(QSqlQuery& query, const QString& sql)
+{
+    if (!query.exec(sql))
+        throw DataError(sql + QStringLiteral(": ") + query.lastError().text());
+}
+
+// Writes into a temporary file and renames it, so a failed build never leaves half a database.
+template <class Fill>
+void makeDatabase(const QString& target, const char* schema, Fill fill)
+{
+    const QString temp = target + QStringLiteral(".tmp");
+    QFile::remove(temp);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+        db.setDatabaseName(temp);
+        if (!db.open())
+            throw DataError(db.lastError().text());
+        QSqlQuery query(db);
+        exec(query, QString::fromUtf8(schema));
+        db.transaction();
+        fill(query);
+        if (!db.commit())
+            throw DataError(db.lastError().text());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make"));
+    QFile::remove(target);
+    if (!QFile::rename(temp, target))
+        throw DataError(QStringLiteral("cannot write ") + target);
+}
+
+void makeBank(const QString& target, const QStringList& sources)
+{
+    QVector<BankRow> rows;
+    for (const QString& source : sources) {
+        QFile file(source);
+        if (!file.open(QIODevice::ReadOnly))
+            throw DataError(QStringLiteral("cannot read ") + source);
+        rows += BankSource::parse(QString::fromUtf8(file.readAll()), QFileInfo(source).fileName());
+    }
+    makeDatabase(target, Schema::kTest, [&](QSqlQuery& query) {
+        query.prepare(QStringLiteral("insert into test(vopros, var, otvet) values(?, ?, ?)"));
+        for (const BankRow& row : rows) {
+            query.addBindValue(row.vopros);
+            query.addBindValue(row.var);
+            query.addBindValue(row.otvet);
+            if (!query.exec())
+                throw DataError(query.lastError().text());
+        }
+    });
+    std::printf("%s: %lld questions\n", qPrintable(target), static_cast<long long>(rows.size()));
+}
+
+void makeUsers(const QString& target)
+{
+    if (QFileInfo::exists(target))
+        return;
+    makeDatabase(target, Schema::kUsers, [&](QSqlQuery& query) {
+        query.prepare(QStringLiteral("insert into users(fam, spec, kurs, log, pass) values(?, ?, ?, ?, ?)"));
+        query.addBindValue(QStringLiteral("Демонстрационный"));
+        query.addBindValue(QStringLiteral("Демонстрация"));
+        query.addBindValue(QStringLiteral("1"));
+        query.addBindValue(QStringLiteral("demo"));
+        query.addBindValue(PasswordHash::make(QStringLiteral("demo")));
+        if (!query.exec())
+            throw DataError(query.lastError().text());
+    });
+    std::printf("%s: made with the demonstration account\n", qPrintable(target));
+}
+
+void makeSettings(const QString& target)
+{
+    if (QFileInfo::exists(target))
+        return;
+    const QString value = QString::fromLatin1(TeacherSettings::kDefault);
+    TeacherSettings::write(target, value, value);
+    std::printf("%s: made with the default teacher login and password\n", qPrintable(target));
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    try {
+        if (args.size() >= 2 && args[0] == QLatin1String("bank"))
+            makeBank(args[1], args.mid(2));
+        else if (args.size() == 2 && args[0] == QLatin1String("users"))
+            makeUsers(args[1]);
+        else if (args.size() == 2 && args[0] == QLatin1String("settings"))
+            makeSettings(args[1]);
+        else {
+            std::fprintf(stderr, "usage: uchebnik-makedb bank|users|settings FILE [SOURCES...]\n");
+            return 2;
+        }
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "uchebnik-makedb: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

@@ -18,10 +18,18 @@
 #include <unistd.h>
 
 namespace {
+std::function<void(QWidget*)>& observer()
+{
+    static std::function<void(QWidget*)> o;
+    return o;
+}
+
 template <class T>
 void create(T*& reference)
 {
     reference = new T();
+    if (observer())
+        observer()(reference);
     Failure::guard([reference] { reference->FormCreate(); });
 }
 }
@@ -32,6 +40,11 @@ void Startup::prepareProcess()
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void Startup::setCreationObserver(std::function<void(QWidget*)> o)
+{
+    observer() = std::move(o);
 }
 
 void Startup::createWindows()

@@ -2,7 +2,6 @@
 
 #include "programfolder.h"
 
-#include <QStringList>
 
 QString ConnectionString::compose(const QString& programFolder, const char* fileText)
 {
@@ -21,27 +20,16 @@ QString ConnectionString::forBank()
 
 QString ConnectionString::dataSource(const QString& connectionString)
 {
-    // Pieces are "Key=value" joined by ';'. A piece without '=' belongs to the value before it,
-    // so a folder whose name holds ';' still comes back whole.
-    const QStringList pieces = connectionString.split(QLatin1Char(';'));
-    QString source;
-    bool inSource = false;
-    for (const QString& piece : pieces) {
-        const int eq = piece.indexOf(QLatin1Char('='));
-        if (eq > 0) {
-            const QString key = piece.left(eq).trimmed();
-            if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0) {
-                source = piece.mid(eq + 1);
-                inSource = true;
-                continue;
-            }
-            if (!key.contains(QLatin1Char('/')) && !key.contains(QLatin1Char('\\'))) {
-                inSource = false;
-                continue;
-            }
-        }
-        if (inSource)
-            source += QLatin1Char(';') + piece;
-    }
-    return source;
+    static const QString key = QStringLiteral("Data Source=");
+    static const QString tail = QStringLiteral(";Persist Security Info=");
+    const int at = connectionString.indexOf(key, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    const QString rest = connectionString.mid(at + key.size());
+    // The folder may hold ';' itself: the value runs up to the piece that always follows it.
+    const int end = rest.lastIndexOf(tail, -1, Qt::CaseInsensitive);
+    if (end >= 0)
+        return rest.left(end);
+    const int semicolon = rest.indexOf(QLatin1Char(';'));
+    return semicolon < 0 ? rest : rest.left(semicolon);
 }

@@ -16,6 +16,16 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 
+void TopicTree::mousePressEvent(QMouseEvent* event)
+{
+    // A click beside the nodes keeps the selection, so it opens the selected topic again.
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
 void TopicTree::mouseReleaseEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseReleaseEvent(event);

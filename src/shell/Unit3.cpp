@@ -6,8 +6,11 @@
 #include <QPixmap>
 #include <QShowEvent>
 
+void initPictures();
+
 TForm3::TForm3()
 {
+    initPictures();
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Справочная информация"));
     setFont(designFont());

@@ -8,8 +8,15 @@
 #include <QPixmap>
 #include <QPushButton>
 
+// The pictures live in the windows library, which is linked statically.
+void initPictures()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
 TForm9::TForm9()
 {
+    initPictures();
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Form9"));
     setWindowFlag(Qt::FramelessWindowHint);

@@ -1,0 +1,197 @@
+// Start-up order, the meaning of Show and Close, failures in handlers, the splash and about windows.
+#include "app/messages.h"
+#include "app/registry.h"
+#include "app/startup.h"
+#include "app/window.h"
+#include "data/dataerror.h"
+#include "accounts/Unit5.h"
+#include "accounts/Unit6.h"
+#include "accounts/Unit7.h"
+#include "reader/Unit10.h"
+#include "reader/Unit2.h"
+#include "results/Unit8.h"
+#include "testing/Unit4.h"
+#include "shell/Unit3.h"
+#include "shell/Unit9.h"
+#include "support/programfolderfixture.h"
+#include "support/testmain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+// A window that counts its show handler and can fail in it or in a click.
+class ProbeWindow : public Window
+{
+public:
+    ProbeWindow()
+    {
+        edit = new QLineEdit(this);
+        button = new QPushButton(QStringLiteral("fail"), this);
+        button->move(0, 40);
+        onClick(button, &ProbeWindow::ButtonClick);
+    }
+    void ButtonClick()
+    {
+        ++clicks;
+        throw DataError(QStringLiteral("Не найден файл базы данных «User.mdb»"));
+        ++clicks; // never reached: the rest of a failed handler is skipped
+    }
+    void FormShow() override
+    {
+        ++shows;
+        if (failInShow)
+            throw std::runtime_error("show failed");
+    }
+    QLineEdit* edit;
+    QPushButton* button;
+    int shows = 0;
+    int clicks = 0;
+    bool failInShow = false;
+};
+}
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startUpOrderAndRegistry()
+    {
+        ProgramFolderFixture folder;
+        folder.makeUsers();
+        folder.addAccount("Демо", "Д", "1", "demo", "demo");
+        folder.makeBank(ProgramFolderFixture::numberedBank(45));
+        MessageLog log;
+        QStringList order;
+        bool splashShownFirst = true;
+        Startup::setCreationObserver([&](QWidget* w) {
+            order << w->objectName();
+            if (w->objectName() != QLatin1String("Form9"))
+                splashShownFirst = splashShownFirst && Form9 && Form9->isVisible();
+        });
+        Startup::createWindows();
+        Startup::setCreationObserver({});
+        QCOMPARE(order,
+            QStringList({ "Form9", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7", "Form8", "Form10" }));
+        QVERIFY(splashShownFirst);
+        const QList<QWidget*> all { Form9, Form2, Form3, Form4, Form5, Form6, Form7, Form8, Form10 };
+        for (QWidget* w : all)
+            QVERIFY(w != nullptr);
+        // Only the splash is visible; nothing failed.
+        QVERIFY(Form9->isVisible());
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(!Form3->isVisible());
+        QVERIFY2(log.errors.isEmpty(), qPrintable(log.errors.join('|')));
+        QVERIFY(Form9->isMainWindow());
+        Startup::destroyWindows();
+    }
+
+    void failureInCreationHandlerGoesOn()
+    {
+        // No User.mdb: the results window cannot list accounts at creation; start-up goes on.
+        ProgramFolderFixture folder;
+        folder.makeBank(ProgramFolderFixture::numberedBank(45));
+        MessageLog log;
+        Startup::createWindows();
+        QCOMPARE(log.errors.size(), 1);
+        QVERIFY2(log.errors.first().contains("User.mdb"), qPrintable(log.errors.first()));
+        QVERIFY(Form10 != nullptr);
+        QVERIFY(Form9->isVisible());
+        Startup::destroyWindows();
+    }
+
+    void showAndClose()
+    {
+        ProbeWindow w;
+        QVERIFY(!w.isVisible());
+        w.Show();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.shows, 1);
+        // Showing a visible window only brings it to the front.
+        w.Show();
+        QCOMPARE(w.shows, 1);
+        QTest::keyClicks(w.edit, QStringLiteral("typed text"));
+        w.Close();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.edit->text(), QStringLiteral("typed text"));
+        w.Show();
+        QCOMPARE(w.shows, 2);
+        QCOMPARE(w.edit->text(), QStringLiteral("typed text"));
+        // The title bar's close button does the same as Close.
+        QSignalSpy ended(&w, &Window::mainWindowClosed);
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
+        QCOMPARE(ended.count(), 0);
+    }
+
+    void failuresReachTheErrorBox()
+    {
+        MessageLog log;
+        ProbeWindow w;
+        w.Show();
+        w.button->click();
+        QCOMPARE(w.clicks, 1);
+        QCOMPARE(log.errors, QStringList { QStringLiteral("Не найден файл базы данных «User.mdb»") });
+        // The program goes on: the next click runs again.
+        w.button->click();
+        QCOMPARE(w.clicks, 2);
+        // A failing show handler: error box, and the window is shown all the same.
+        w.Close();
+        w.failInShow = true;
+        log.clear();
+        w.Show();
+        QVERIFY(w.isVisible());
+        QCOMPARE(log.errors, QStringList { QStringLiteral("show failed") });
+    }
+
+    void splashWindow()
+    {
+        ProgramFolderFixture folder;
+        folder.makeUsers();
+        folder.addAccount("Демо", "Д", "1", "demo", "demo");
+        folder.makeBank(ProgramFolderFixture::numberedBank(45));
+        MessageLog log;
+        Startup::createWindows();
+        QVERIFY(Form9->windowFlags() & Qt::FramelessWindowHint);
+        const QPixmap title = Form9->Image1->pixmap();
+        QCOMPARE(title.size(), QSize(1024, 727));
+        QCOMPARE(title.toImage(), QImage(":/pictures/title.jpg"));
+        QCOMPARE(Form9->Button1->text(), QStringLiteral("Запустить"));
+        QCOMPARE(Form9->Button1->geometry(), QRect(48, 680, 75, 25));
+        QCOMPARE(Form9->Button2->text(), QStringLiteral("Выйти"));
+        QCOMPARE(Form9->Button2->geometry(), QRect(896, 680, 75, 25));
+
+        // "Запустить" shows the textbook; the splash stays visible behind it.
+        QTest::mouseClick(Form9->Button1, Qt::LeftButton);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(Form9->isVisible());
+        // "Выйти" closes the main window, which ends the program.
+        QSignalSpy ended(Form9, &Window::mainWindowClosed);
+        QTest::mouseClick(Form9->Button2, Qt::LeftButton);
+        QCOMPARE(ended.count(), 1);
+        Startup::destroyWindows();
+    }
+
+    void aboutWindow()
+    {
+        TForm3 about;
+        QCOMPARE(about.windowTitle(), QStringLiteral("Справочная информация"));
+        QCOMPARE(about.Image1->geometry(), QRect(0, -5, 1025, 730));
+        QCOMPARE(about.Image1->pixmap().size(), QSize(1024, 727));
+        QCOMPARE(about.Image1->pixmap().toImage(), QImage(":/pictures/reference.jpg"));
+        QCOMPARE(about.size(), QSize(1022, 645));
+        about.Show();
+        // Where the user moves it, it opens again.
+        about.move(10, 20);
+        const QPoint moved = about.pos();
+        about.Close();
+        about.Show();
+        QCOMPARE(about.pos(), moved);
+    }
+};
+
+UCHEBNIK_TEST_MAIN(TestShell)
+#include "tst_shell.moc"

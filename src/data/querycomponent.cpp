@@ -98,7 +98,8 @@ void QueryComponent::setConnectionString(const QString& text)
 void QueryComponent::close()
 {
     m_active = false;
-    m_rows.clear();
+    m_values.clear();
+    m_columns = 0;
     m_row = 0;
 }
 
@@ -140,7 +141,8 @@ void QueryComponent::execute()
 void QueryComponent::run(bool select)
 {
     Connection connection(m_connectionName, m_connectionString);
-    QVector<QVector<QVariant>> rows;
+    QVector<QVariant> values;
+    int columns = 0;
     {
         QSqlQuery query(connection.database());
         query.setForwardOnly(true);
@@ -151,19 +153,17 @@ void QueryComponent::run(bool select)
         if (!query.exec())
             connection.fail(query.lastError().text());
         if (select) {
-            const int columns = query.record().count();
+            columns = query.record().count();
             while (query.next()) {
-                QVector<QVariant> row;
-                row.reserve(columns);
                 for (int c = 0; c < columns; ++c)
-                    row.append(query.value(c));
-                rows.append(std::move(row));
+                    values.append(query.value(c));
             }
             if (query.lastError().isValid())
                 connection.fail(query.lastError().text());
         }
     }
-    m_rows = std::move(rows);
+    m_values = std::move(values);
+    m_columns = columns;
 }
 
 void QueryComponent::first()
@@ -173,23 +173,22 @@ void QueryComponent::first()
 
 void QueryComponent::next()
 {
-    if (m_row < m_rows.size())
+    if (m_row < recordCount())
         ++m_row;
 }
 
 bool QueryComponent::eof() const
 {
-    return !m_active || m_row >= m_rows.size();
+    return !m_active || m_row >= recordCount();
 }
 
 const QVariant& QueryComponent::value(int column) const
 {
     if (eof())
         throw DataError(QStringLiteral("Нет текущей записи в наборе данных"));
-    const auto& row = m_rows.at(m_row);
-    if (column < 0 || column >= row.size())
+    if (column < 0 || column >= m_columns)
         throw DataError(QStringLiteral("Нет поля с номером %1 в наборе данных").arg(column));
-    return row.at(column);
+    return m_values.at(qsizetype(m_row) * m_columns + column);
 }
 
 int QueryComponent::asInteger(int column) const

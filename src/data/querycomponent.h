@@ -32,7 +32,7 @@ public:
     void first();
     void next();
     bool eof() const;
-    int recordCount() const { return int(m_rows.size()); }
+    int recordCount() const { return m_columns ? int(m_values.size() / m_columns) : 0; }
 
     int asInteger(int column) const;
     QString asString(int column) const; // null reads as the empty text
@@ -51,7 +51,8 @@ private:
     QString m_connectionString;
     QString m_sql;
     QVector<std::pair<QString, QVariant>> m_params;
-    QVector<QVector<QVariant>> m_rows;
+    QVector<QVariant> m_values; // the rows one after another
+    int m_columns = 0;
     int m_row = 0;
     bool m_active = false;
 };

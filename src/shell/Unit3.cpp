@@ -1,12 +1,11 @@
 #include "Unit3.h"
 
+#include "Unit9.h"
 #include "windowplacement.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QShowEvent>
-
-void initPictures();
 
 TForm3::TForm3()
 {

@@ -3,6 +3,9 @@
 #include "../app/window.h"
 
 class QLabel;
+
+// Registers the two pictures of the splash and about windows.
+void initPictures();
 class QPushButton;
 
 // The splash window: the title picture with "Запустить" and "Выйти"; the main window.

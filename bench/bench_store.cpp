@@ -1,0 +1,171 @@
+// Reads of 100 000 accounts and of a bank of 100 000 questions through the query component,
+// beside the same reads with the bare SQLite C API on the same file.
+#include "data/connectionstring.h"
+#include "data/programfolder.h"
+#include "data/querycomponent.h"
+#include "data/queries.h"
+#include "data/schema.h"
+#include "testing/testlogic.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <string>
+
+namespace {
+constexpr int kRows = 100000;
+QTemporaryDir* folder = nullptr;
+
+std::string path(const char* name)
+{
+    return (folder->path() + QLatin1Char('/') + QLatin1String(name)).toStdString();
+}
+
+void fill(const std::string& file, const char* schema, const char* insert, int columns, int rows)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, insert, -1, &st, nullptr);
+    for (int i = 0; i < rows; ++i) {
+        for (int c = 1; c <= columns; ++c) {
+            const std::string text = c == 1 ? "Фамилия" + std::to_string(i % 5000) : "значение " + std::to_string(i);
+            sqlite3_bind_text(st, c, text.c_str(), -1, SQLITE_TRANSIENT);
+        }
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void setUp()
+{
+    folder = new QTemporaryDir;
+    ProgramFolder::setPath(folder->path());
+    // One hash string for every account: hashing 100 000 passwords would only slow the set-up.
+    const std::string hash = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g";
+    fill(path("User.mdb"), Schema::kUsers,
+        ("insert into users(fam, spec, kurs, log, pass, bal, dat) values(?1, ?2, ?3, ?4, '" + hash + "', 30, ?5)").c_str(),
+        5, kRows);
+    fill(path("db1.mdb"), Schema::kTest, "insert into test(vopros, var, otvet) values(?1, ?2, ?3)", 3, kRows);
+}
+
+void ListAccounts(benchmark::State& state)
+{
+    QueryComponent query;
+    query.setConnectionString(ConnectionString::forUsers());
+    for (auto _ : state) {
+        const int n = Store::countAccounts(query);
+        benchmark::DoNotOptimize(Store::listAccounts(query, n));
+    }
+}
+
+void SearchSurname(benchmark::State& state)
+{
+    QueryComponent query;
+    query.setConnectionString(ConnectionString::forUsers());
+    for (auto _ : state) {
+        const int n = Store::countSurname(query, QStringLiteral("фамилия4321"));
+        benchmark::DoNotOptimize(Store::listSurname(query, QStringLiteral("фамилия4321"), n));
+    }
+}
+
+void LoadBank(benchmark::State& state)
+{
+    QueryComponent query;
+    query.setConnectionString(ConnectionString::forBank());
+    for (auto _ : state) {
+        const int n = Store::countQuestions(query);
+        benchmark::DoNotOptimize(Store::loadBank(query, n));
+    }
+}
+
+// The tester's whole set-up minus its widgets: count, draw, load.
+void BankSetUp(benchmark::State& state)
+{
+    QueryComponent query;
+    query.setConnectionString(ConnectionString::forBank());
+    std::uint32_t seed = 1;
+    for (auto _ : state) {
+        const int n = Store::countQuestions(query);
+        benchmark::DoNotOptimize(TestLogic::draw(n, seed++));
+        benchmark::DoNotOptimize(Store::loadBank(query, n));
+    }
+}
+
+// The same reads with the C API: count, then step through every row and copy its texts.
+int bareRead(const std::string& file, const char* countSql, const char* selectSql, const char* param)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, countSql, -1, &st, nullptr);
+    if (param)
+        sqlite3_bind_text(st, 1, param, -1, SQLITE_STATIC);
+    sqlite3_step(st);
+    const int n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db, selectSql, -1, &st, nullptr);
+    if (param)
+        sqlite3_bind_text(st, 1, param, -1, SQLITE_STATIC);
+    std::vector<std::string> texts;
+    texts.reserve(size_t(n) * 7);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const auto* t = sqlite3_column_text(st, c);
+            texts.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return int(texts.size());
+}
+
+void BareListAccounts(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareRead(path("User.mdb"), "select count(*) from users",
+            "select id,fam,spec,kurs,log,bal,dat from users", nullptr));
+}
+
+// The bare search compares exactly, the nearest the C API comes without a case-folding function.
+void BareSearchSurname(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareRead(path("User.mdb"), "select count(*) from users where fam = ?1",
+            "select id,fam,spec,kurs,log,bal,dat from users where fam = ?1", "Фамилия4321"));
+}
+
+void BareLoadBank(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            bareRead(path("db1.mdb"), "select count(*) from test", "select vopros,var,otvet from test", nullptr));
+}
+}
+
+BENCHMARK(ListAccounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareListAccounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchSurname)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareSearchSurname)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadBank)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareLoadBank)->Unit(benchmark::kMillisecond);
+BENCHMARK(BankSetUp)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    setUp();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete folder;
+    return 0;
+}

@@ -1,7 +1,135 @@
 #include "Unit5.h"
 
+#include "../app/messages.h"
+#include "../app/registry.h"
+#include "../data/connectionstring.h"
+#include "../data/queries.h"
+#include "../shell/windowplacement.h"
+#include "../testing/Unit4.h"
+#include "Unit6.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent, const QRect& place)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setFont(designFontPixels(16, true));
+    // Labels size themselves to their text: a substitute for the designed font may be wider.
+    label->setGeometry(QRect(place.topLeft(), place.size().expandedTo(label->sizeHint())));
+    return label;
+}
+
+QLineEdit* makeEdit(const QString& name, QWidget* parent, const QRect& place)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setFont(designFontPixels(16, true));
+    edit->setGeometry(place);
+    return edit;
+}
+
+QPushButton* makeButton(
+    const QString& name, const QString& caption, int pixels, QWidget* parent, const QRect& place)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setFont(designFontPixels(pixels, true));
+    button->setGeometry(place);
+    // Enter and Esc have no window-wide meaning here.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+}
+
 TForm5::TForm5()
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Вход в тестирование"));
+    setFont(designFont());
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    resize(534, 222);
+    move(671, 330);
+
+    Label3 = makeLabel(
+        QStringLiteral("Label3"), QStringLiteral("Пожалуйста, авторизуйтесь!"), this, QRect(96, 8, 245, 20));
+    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Логин"), this, QRect(24, 48, 52, 20));
+    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Пароль"), this, QRect(24, 80, 65, 20));
+    Edit1 = makeEdit(QStringLiteral("Edit1"), this, QRect(112, 40, 153, 28));
+    Edit2 = makeEdit(QStringLiteral("Edit2"), this, QRect(112, 80, 153, 28));
+    hidePassword(Edit2);
+    Button4 = makeButton(
+        QStringLiteral("Button4"), QStringLiteral("Очистить поля"), 16, this, QRect(288, 40, 201, 25));
+    Button1 = makeButton(
+        QStringLiteral("Button1"), QStringLiteral("Начать тестирование"), 16, this, QRect(288, 80, 201, 25));
+    Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Добавить нового пользователя"), 13, this,
+        QRect(32, 136, 249, 25));
+    Button3
+        = makeButton(QStringLiteral("Button3"), QStringLiteral("Отмена"), 13, this, QRect(304, 136, 75, 25));
+
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, Edit1);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Button4);
+
+    onClick(Button1, &TForm5::Button1Click);
+    onClick(Button2, &TForm5::Button2Click);
+    onClick(Button3, &TForm5::Button3Click);
+    onClick(Button4, &TForm5::Button4Click);
+}
+
+void TForm5::FormCreate()
+{
+    ADOQuery1.setConnectionString(ConnectionString::forUsers());
+}
+
+void TForm5::Button1Click()
+{
+    // The lookup comes first: a store that cannot be read is reported even for empty fields.
+    const int found = Store::countSignIn(ADOQuery1, Edit1->text(), Edit2->text());
+
+    if (Edit1->text().isEmpty() || Edit2->text().isEmpty()) {
+        Messages::show(QStringLiteral("Необходимо авторизироваться, введите логин и пароль"));
+        return;
+    }
+
+    if (found <= 0) {
+        Messages::show(QStringLiteral("Ошибка авторизации, проверте правильнось логина и пароля"));
+        Edit1->clear();
+        Edit2->clear();
+        return;
+    }
+
+    // A tester still open holds another student's test: this student starts a new one.
+    if (Form4->isVisible())
+        Failure::guard([] { Form4->FormCreate(); });
+    Form4->Show();
+    Close();
+    Form4->StudentLogin = Edit1->text();
+    Edit1->clear();
+    Edit2->clear();
+}
+
+void TForm5::Button2Click()
+{
+    Form6->Show();
+}
+
+void TForm5::Button3Click()
+{
+    Edit1->clear();
+    Edit2->clear();
+    Close();
+}
+
+void TForm5::Button4Click()
+{
+    Edit1->clear();
+    Edit2->clear();
 }

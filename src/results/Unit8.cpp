@@ -1,7 +1,130 @@
 #include "Unit8.h"
 
+#include "../app/messages.h"
+#include "../data/connectionstring.h"
+#include "../data/queries.h"
+#include "../shell/windowplacement.h"
+#include "accounttablemodel.h"
+#include "stringgrid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int kColumnWidths[AccountTableModel::kColumns] = { 256, 146, 65, 181, 173, 63, 64 };
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& place)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(place);
+    b->setFont(designFontPixels(13, true));
+    b->setAutoDefault(false);
+    return b;
+}
+}
+
 TForm8::TForm8()
 {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Результаты тестрирования"));
+    setFont(designFont());
+    // Designed outer size 1002 x 391; the client area is that less the frame and the title bar.
+    resize(994, 357);
+    move(325, 119);
+
+    StringGrid1 = new StringGrid(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(0, 48, 985, 217);
+    for (int c = 0; c < AccountTableModel::kColumns; ++c)
+        StringGrid1->setColumnWidth(c, kColumnWidths[c]);
+
+    Label1 = new QLabel(QStringLiteral("Найти:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 288, 51, 16);
+    Label1->setFont(designFontPixels(13, true));
+    // The label fits its text, wherever the platform's substitute font is wider than the designed one.
+    Label1->adjustSize();
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(64, 288, 121, 24);
+    Edit1->setFont(designFontPixels(13, true));
+
+    Button1 = button(this, "Button1", QStringLiteral("Найти"), { 200, 288, 75, 25 });
+    Button4 = button(this, "Button4", QStringLiteral("Удалить запись"), { 368, 288, 129, 25 });
+    Button3 = button(this, "Button3", QStringLiteral("Закрыть"), { 576, 288, 75, 25 });
+    Button2 = button(this, "Button2", QStringLiteral("Очистить поле ввода"), { 8, 320, 169, 25 });
+
+    setTabOrder(StringGrid1, Edit1);
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, Button4);
+
+    onClick(Button1, &TForm8::Button1Click);
+    onClick(Button2, &TForm8::Button2Click);
+    onClick(Button3, &TForm8::Button3Click);
+    onClick(Button4, &TForm8::Button4Click);
+}
+
+void TForm8::FormShow()
+{
+    FormCreate();
+}
+
+void TForm8::FormCreate()
+{
+    StringGrid1->accounts()->setHeaderTexts({ QStringLiteral("Фамилия"), QStringLiteral("Специальность"),
+        QStringLiteral("Курс"), QStringLiteral("Логин"), QStringLiteral("Пароль"),
+        QStringLiteral("Результат"), QStringLiteral("Дата") });
+    ADOQuery1.setConnectionString(ConnectionString::forUsers());
+    FillGrid();
+}
+
+void TForm8::FillGrid()
+{
+    AccountTableModel* grid = StringGrid1->accounts();
+    grid->clear();
+    const int n = Store::countAccounts(ADOQuery1);
+    if (n <= 0) {
+        Messages::show(QStringLiteral("Запись отсутствует"));
+        return;
+    }
+    grid->setAccounts(Store::listAccounts(ADOQuery1, n), n);
+}
+
+void TForm8::Button1Click()
+{
+    AccountTableModel* grid = StringGrid1->accounts();
+    grid->clear();
+    const QString surname = Edit1->text();
+    if (surname.isEmpty())
+        return;
+    const int n = Store::countSurname(ADOQuery1, surname);
+    if (n > 0)
+        grid->setAccounts(Store::listSurname(ADOQuery1, surname, n), n);
+    else
+        Messages::show(QStringLiteral("По данному запросу ничего не найдено"));
+}
+
+void TForm8::Button2Click()
+{
+    Edit1->clear();
+    FillGrid();
+}
+
+void TForm8::Button3Click()
+{
+    StringGrid1->accounts()->clear();
+    Edit1->clear();
+    Close();
+}
+
+void TForm8::Button4Click()
+{
+    // Exactly the account of the topmost selected row goes; a row without an account deletes nothing.
+    if (const auto id = StringGrid1->accountId(StringGrid1->topSelectedRow()))
+        Store::deleteAccount(ADOQuery1, *id);
+    FillGrid();
 }

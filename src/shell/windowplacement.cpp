@@ -1,19 +1,36 @@
 #include "windowplacement.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
+namespace {
+const QString kDesignFamily = QStringLiteral("MS Sans Serif");
+
+// The designed family is not on Linux; Liberation Sans has Arial's metrics, so captions fit their places.
+void substituteDesignFamily()
+{
+    static const bool done = [] {
+        QFont::insertSubstitutions(kDesignFamily, { QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+}
+
 QFont designFont(int pointSize, bool bold)
 {
-    QFont font(QStringLiteral("MS Sans Serif"), pointSize);
+    substituteDesignFamily();
+    QFont font(kDesignFamily, pointSize);
     font.setBold(bold);
     return font;
 }
 
 QFont designFontPixels(int pixelSize, bool bold)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    substituteDesignFamily();
+    QFont font(kDesignFamily);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
@@ -39,4 +56,10 @@ void centreOnScreen(QWidget* window)
         frame.moveCenter(area.center());
         window->move(frame.topLeft());
     }
+}
+
+void hidePassword(QLineEdit* edit)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+class QLineEdit;
 class QWidget;
 
 // The designed font of the windows; the platform substitutes its own where it is missing.
@@ -11,3 +12,5 @@ QFont designFontPixels(int pixelSize, bool bold = false);
 void fillWorkArea(QWidget* window);
 void fillScreen(QWidget* window);
 void centreOnScreen(QWidget* window);
+// A password field that shows every character as '*', whatever the style's own mask.
+void hidePassword(QLineEdit* edit);

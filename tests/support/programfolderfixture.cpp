@@ -5,7 +5,10 @@
 #include "data/programfolder.h"
 #include "data/schema.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QDirIterator>
 #include <QFile>
 #include <QSqlDatabase>
@@ -170,4 +173,14 @@ MessageLog::MessageLog()
 MessageLog::~MessageLog()
 {
     Messages::setRecorder({});
+}
+
+void typeInto(QLineEdit* edit, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &release);
+    }
 }

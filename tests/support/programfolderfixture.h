@@ -38,6 +38,10 @@ private:
     QString m_path;
 };
 
+class QLineEdit;
+// Types any text key by key, Cyrillic included (QTest::keyClicks takes only Latin-1).
+void typeInto(QLineEdit* edit, const QString& text);
+
 // Records the message and error boxes instead of showing them.
 struct MessageLog
 {

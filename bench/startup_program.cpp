@@ -1,0 +1,24 @@
+// The program's start-up, ended as soon as its event loop first runs: all nine windows created,
+// the splash on screen. Usage: bench_startup_program <program folder>
+#include "app/application.h"
+#include "app/registry.h"
+#include "app/startup.h"
+#include "data/programfolder.h"
+#include "shell/Unit9.h"
+
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    Startup::prepareProcess();
+    Application app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    if (argc > 1)
+        ProgramFolder::setPath(QString::fromLocal8Bit(argv[1]));
+    Startup::createWindows();
+    Form9->Show();
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    app.exec();
+    Startup::destroyWindows();
+    return 0;
+}

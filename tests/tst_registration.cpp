@@ -1,0 +1,292 @@
+// The registration window: the empty-field check, a taken login, the insert, the one message for any
+// failure of the store, and the fields and visibility afterwards.
+#include "accounts/Unit6.h"
+#include "app/registry.h"
+#include "data/connectionstring.h"
+#include "data/passwordhash.h"
+#include "data/querycomponent.h"
+#include "support/programfolderfixture.h"
+#include "support/testmain.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+const QString kFill = QStringLiteral("Необходимо заполнить все поля");
+const QString kTaken = QStringLiteral("Такой логин уже существует");
+const QString kAdded = QStringLiteral("Пользователь успешно добавлен");
+const QString kBad = QStringLiteral("Некорректное значение поля");
+
+struct Account
+{
+    QString fam, spec, kurs, log, pass;
+};
+}
+Q_DECLARE_METATYPE(Account)
+
+class TestRegistration : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFolderFixture> fx;
+    std::unique_ptr<MessageLog> log;
+
+    QList<QLineEdit*> edits() const
+    {
+        return { Form6->Edit1, Form6->Edit2, Form6->Edit3, Form6->Edit4, Form6->Edit5 };
+    }
+    void fill(const Account& a)
+    {
+        const QStringList texts { a.fam, a.spec, a.kurs, a.log, a.pass };
+        for (int i = 0; i < 5; ++i)
+            typeInto(edits().at(i), texts.at(i));
+    }
+    QStringList fieldTexts() const
+    {
+        QStringList texts;
+        for (const QLineEdit* e : edits())
+            texts.append(e->text());
+        return texts;
+    }
+    QList<QVariantList> accounts() const
+    {
+        return fx->rows(QStringLiteral("User.mdb"),
+            QStringLiteral("select fam, spec, kurs, log, pass, bal, dat "
+                           "from users order by id"));
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<ProgramFolderFixture>();
+        fx->makeUsers();
+        log = std::make_unique<MessageLog>();
+        Form6 = new TForm6();
+        Form6->FormCreate();
+        Form6->Show();
+        QVERIFY(Form6->isVisible());
+    }
+    void cleanup()
+    {
+        Startup::destroyWindows();
+        log.reset();
+        fx.reset();
+    }
+
+    // One field left empty: the message, nothing else; the store is not even opened.
+    void emptyField_data()
+    {
+        QTest::addColumn<int>("empty");
+        QTest::newRow("surname") << 0;
+        QTest::newRow("speciality") << 1;
+        QTest::newRow("course") << 2;
+        QTest::newRow("login") << 3;
+        QTest::newRow("password") << 4;
+    }
+    void emptyField()
+    {
+        QFETCH(int, empty);
+        fx->remove(QStringLiteral("User.mdb"));
+        QStringList texts { QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"),
+            QStringLiteral("ivanov"), QStringLiteral("secret") };
+        texts[empty].clear();
+        fill({ texts[0], texts[1], texts[2], texts[3], texts[4] });
+
+        QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+
+        QCOMPARE(log->messages, QStringList { kFill });
+        QVERIFY(log->errors.isEmpty());
+        QCOMPARE(fieldTexts(), texts);
+        QVERIFY(Form6->isVisible());
+        QVERIFY(!QFile::exists(fx->file(QStringLiteral("User.mdb"))));
+    }
+
+    // Registrations that go through, and logins that are refused as taken.
+    void registration_data()
+    {
+        QTest::addColumn<QList<Account>>("existing");
+        QTest::addColumn<Account>("typed");
+        QTest::addColumn<bool>("added");
+
+        const Account ivanov { QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"),
+            QStringLiteral("ivanov"), QStringLiteral("pw1") };
+        QTest::newRow("first account")
+            << QList<Account> {}
+            << Account { QStringLiteral("Петров"), QStringLiteral("Математика"), QStringLiteral("3"),
+                   QStringLiteral("petrov"), QStringLiteral("Пароль 1") }
+            << true;
+        QTest::newRow("blanks only count as filled")
+            << QList<Account> {}
+            << Account { QStringLiteral(" "), QStringLiteral("  "), QStringLiteral(" "),
+                   QStringLiteral("   "), QStringLiteral(" ") }
+            << true;
+        QTest::newRow("course is not tested for a number")
+            << QList<Account> {}
+            << Account { QStringLiteral("Сидоров"), QStringLiteral("ИВТ"), QStringLiteral("второй"),
+                   QStringLiteral("sid"), QStringLiteral("x") }
+            << true;
+        QTest::newRow("same surname, speciality and course, another login")
+            << QList<Account> { ivanov }
+            << Account { ivanov.fam, ivanov.spec, ivanov.kurs, QStringLiteral("ivanov2"),
+                   QStringLiteral("pw2") }
+            << true;
+        QTest::newRow("apostrophes") << QList<Account> {}
+                                     << Account { QStringLiteral("О'Коннор"), QStringLiteral("ИВТ"),
+                                            QStringLiteral("1"), QStringLiteral("o'connor"),
+                                            QStringLiteral("it's'me") }
+                                     << true;
+        QTest::newRow("taken login, same case")
+            << QList<Account> { ivanov }
+            << Account { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"), ivanov.log,
+                   QStringLiteral("other") }
+            << false;
+        QTest::newRow("taken login, Latin capitals")
+            << QList<Account> { ivanov }
+            << Account { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"),
+                   QStringLiteral("IvAnOv"), QStringLiteral("other") }
+            << false;
+        QTest::newRow("taken login, Cyrillic capitals")
+            << QList<Account> { { QStringLiteral("Ёлкин"), QStringLiteral("ИВТ"), QStringLiteral("1"),
+                   QStringLiteral("ёлкин"), QStringLiteral("pw") } }
+            << Account { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"),
+                   QStringLiteral("ЁЛКИН"), QStringLiteral("other") }
+            << false;
+        QTest::newRow("a login with a trailing blank is another login")
+            << QList<Account> { ivanov }
+            << Account { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"),
+                   QStringLiteral("ivanov "), QStringLiteral("other") }
+            << true;
+    }
+    void registration()
+    {
+        QFETCH(QList<Account>, existing);
+        QFETCH(Account, typed);
+        QFETCH(bool, added);
+        for (const Account& a : existing)
+            fx->addAccount(a.fam, a.spec, a.kurs, a.log, a.pass);
+
+        fill(typed);
+        QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+        QVERIFY(log->errors.isEmpty());
+
+        const QList<QVariantList> rows = accounts();
+        if (!added) {
+            QCOMPARE(log->messages, QStringList { kTaken });
+            QCOMPARE(rows.size(), existing.size());
+            QCOMPARE(
+                fieldTexts(), (QStringList { typed.fam, typed.spec, typed.kurs, typed.log, typed.pass }));
+            QVERIFY(Form6->isVisible());
+            return;
+        }
+
+        QCOMPARE(log->messages, QStringList { kAdded });
+        QCOMPARE(fieldTexts(), QStringList(5, QString()));
+        QVERIFY(!Form6->isVisible());
+        QCOMPARE(rows.size(), existing.size() + 1);
+        const QVariantList row = rows.last();
+        QCOMPARE(row.at(0).toString(), typed.fam);
+        QCOMPARE(row.at(1).toString(), typed.spec);
+        QCOMPARE(row.at(2).toString(), typed.kurs);
+        QCOMPARE(row.at(3).toString(), typed.log);
+        const QString pass = row.at(4).toString();
+        QVERIFY(pass != typed.pass);
+        QVERIFY(PasswordHash::verify(pass, typed.pass));
+        QVERIFY(row.at(5).isNull());
+        QVERIFY(row.at(6).isNull());
+
+        // The new student can sign in with exactly the login and password typed.
+        QueryComponent query;
+        query.setConnectionString(ConnectionString::forUsers());
+        QCOMPARE(Store::countSignIn(query, typed.log, typed.pass), 1);
+        QCOMPARE(Store::countSignIn(query, typed.log, typed.pass + QLatin1Char('x')), 0);
+    }
+
+    // Any failure of the store, in the lookup or in the insert, gives one message and keeps everything.
+    void storeFailure_data()
+    {
+        QTest::addColumn<QString>("breakage");
+        QTest::newRow("User.mdb missing") << QStringLiteral("missing");
+        QTest::newRow("not a database") << QStringLiteral("garbage");
+        QTest::newRow("insert refused") << QStringLiteral("refuse insert");
+    }
+    void storeFailure()
+    {
+        QFETCH(QString, breakage);
+        if (breakage == QLatin1String("missing")) {
+            fx->remove(QStringLiteral("User.mdb"));
+        } else if (breakage == QLatin1String("garbage")) {
+            fx->remove(QStringLiteral("User.mdb"));
+            fx->writeText(QStringLiteral("User.mdb"), QByteArray(4096, 'x'));
+        } else {
+            fx->exec(QStringLiteral("User.mdb"),
+                QStringLiteral("create trigger refuse before insert on users begin select raise(abort, "
+                               "'refused'); end;"));
+        }
+        const QStringList typed { QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"),
+            QStringLiteral("ivanov"), QStringLiteral("secret") };
+        fill({ typed[0], typed[1], typed[2], typed[3], typed[4] });
+
+        QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+
+        QCOMPARE(log->messages, QStringList { kBad });
+        QVERIFY(log->errors.isEmpty());
+        QCOMPARE(fieldTexts(), typed);
+        QVERIFY(Form6->isVisible());
+        if (breakage == QLatin1String("refuse insert"))
+            QCOMPARE(accounts().size(), 0);
+    }
+
+    // "Очистить поля" keeps the window; "Отмена" hides it; both empty every field and touch no file.
+    void clearAndCancel_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("Очистить поля") << false;
+        QTest::newRow("Отмена") << true;
+    }
+    void clearAndCancel()
+    {
+        QFETCH(bool, cancel);
+        fill({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"), QStringLiteral("ivanov"),
+            QStringLiteral("secret") });
+        QTest::mouseClick(cancel ? Form6->Button3 : Form6->Button2, Qt::LeftButton);
+        QCOMPARE(fieldTexts(), QStringList(5, QString()));
+        QCOMPARE(Form6->isVisible(), !cancel);
+        QVERIFY(log->messages.isEmpty());
+        QVERIFY(log->errors.isEmpty());
+        QCOMPARE(accounts().size(), 0);
+    }
+
+    // The title bar hides the window and keeps what was typed.
+    void closeKeepsFields()
+    {
+        typeInto(Form6->Edit1, QStringLiteral("Иванов"));
+        Form6->close();
+        QVERIFY(!Form6->isVisible());
+        Form6->Show();
+        QCOMPARE(Form6->Edit1->text(), QStringLiteral("Иванов"));
+    }
+
+    // Tab runs over the buttons first, then the fields from the password up to the surname.
+    void tabOrder()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(Form6));
+        Form6->Button1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), Form6->Button1);
+        const QList<QWidget*> expected { Form6->Button2, Form6->Button3, Form6->Edit5, Form6->Edit4,
+            Form6->Edit3, Form6->Edit2, Form6->Edit1, Form6->Button1 };
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        // The password shows as asterisks only.
+        typeInto(Form6->Edit5, QStringLiteral("пароль"));
+        QCOMPARE(Form6->Edit5->displayText(), QStringLiteral("******"));
+    }
+};
+
+UCHEBNIK_TEST_MAIN(TestRegistration)
+#include "tst_registration.moc"

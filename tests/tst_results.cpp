@@ -1,0 +1,498 @@
+// The results window: listing, search, deletion of exactly the selected account, the grid's rows,
+// and the road from a new student's registration to the teacher deleting the account.
+#include "accounts/Unit6.h"
+#include "accounts/Unit7.h"
+#include "app/messages.h"
+#include "app/registry.h"
+#include "data/connectionstring.h"
+#include "data/passwordhash.h"
+#include "data/querycomponent.h"
+#include "results/Unit8.h"
+#include "results/accounttablemodel.h"
+#include "results/stringgrid.h"
+#include "support/programfolderfixture.h"
+#include "support/testmain.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <memory>
+
+namespace {
+const QString kNoRecords = QStringLiteral("Запись отсутствует");
+const QString kNotFound = QStringLiteral("По данному запросу ничего не найдено");
+const QString kMask = QStringLiteral("********");
+
+struct Row
+{
+    QString fam, spec, kurs, log;
+    QVariant bal, dat;
+};
+}
+
+class TestResults : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFolderFixture> fx;
+    std::unique_ptr<MessageLog> log;
+    QString hash; // one hash for every account: the grid never shows it anyway
+
+    StringGrid* grid() const { return Form8->StringGrid1; }
+
+    qint64 add(const Row& r)
+    {
+        fx->exec(QStringLiteral("User.mdb"),
+            QStringLiteral(
+                "insert into users(fam, spec, kurs, log, pass, bal, dat) values(?, ?, ?, ?, ?, ?, ?)"),
+            { r.fam, r.spec, r.kurs, r.log, hash, r.bal, r.dat });
+        return fx->scalar(QStringLiteral("User.mdb"), QStringLiteral("select max(id) from users"))
+            .toLongLong();
+    }
+    QStringList logins() const
+    {
+        QStringList result;
+        for (const QVariantList& row :
+            fx->rows(QStringLiteral("User.mdb"), QStringLiteral("select log from users order by id")))
+            result.append(row.at(0).toString());
+        return result;
+    }
+    // The logins shown in the grid's data rows, down to the first empty row.
+    QStringList shownLogins() const
+    {
+        QStringList result;
+        for (int r = 1; r < grid()->RowCount() && !grid()->Cells(3, r).isEmpty(); ++r)
+            result.append(grid()->Cells(3, r));
+        return result;
+    }
+    void verifyEmptyGrid() const
+    {
+        QCOMPARE(grid()->RowCount(), 10);
+        for (int r = 1; r < 10; ++r)
+            for (int c = 0; c < 7; ++c)
+                QVERIFY2(
+                    grid()->Cells(c, r).isEmpty(), qPrintable(QStringLiteral("cell %1,%2").arg(c).arg(r)));
+    }
+    void createWindow()
+    {
+        // As start-up does: the creation handler runs at once, its failures go to the error box.
+        Form8 = new TForm8();
+        Failure::guard([] { Form8->FormCreate(); });
+    }
+    QPoint cellCentre(int col, int row) const
+    {
+        const QModelIndex index = grid()->model()->index(row - 1, col);
+        grid()->scrollTo(index);
+        return grid()->visualRect(index).center();
+    }
+    void clickCell(int col, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers, cellCentre(col, row));
+    }
+
+private slots:
+    void initTestCase() { hash = PasswordHash::make(QStringLiteral("secret")); }
+    void init()
+    {
+        fx = std::make_unique<ProgramFolderFixture>();
+        fx->makeUsers();
+        log = std::make_unique<MessageLog>();
+    }
+    void cleanup()
+    {
+        Startup::destroyWindows();
+        log.reset();
+        fx.reset();
+    }
+
+    // Every account in the order of the store, one grid row each, never fewer than ten rows.
+    void listing_data()
+    {
+        QTest::addColumn<int>("accounts");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("3 accounts") << 3 << 10;
+        QTest::newRow("9 accounts") << 9 << 10;
+        QTest::newRow("10 accounts") << 10 << 11;
+        QTest::newRow("15 accounts") << 15 << 16;
+    }
+    void listing()
+    {
+        QFETCH(int, accounts);
+        QFETCH(int, rows);
+        for (int i = 0; i < accounts; ++i) {
+            // Odd accounts have finished a test, even ones have not.
+            const bool tested = i % 2 == 1;
+            add({ QStringLiteral("Фамилия %1").arg(i), QStringLiteral("Спец %1").arg(i),
+                QString::number(i % 5 + 1), QStringLiteral("login%1").arg(i),
+                tested ? QVariant(i + 20) : QVariant(),
+                tested ? QVariant(QStringLiteral("0%1.03.2024").arg(i % 9 + 1)) : QVariant() });
+        }
+        createWindow();
+        QVERIFY(log->messages.isEmpty());
+        QVERIFY(log->errors.isEmpty());
+
+        QCOMPARE(grid()->ColCount(), 7);
+        QCOMPARE(grid()->RowCount(), rows);
+        const QStringList header { QStringLiteral("Фамилия"), QStringLiteral("Специальность"),
+            QStringLiteral("Курс"), QStringLiteral("Логин"), QStringLiteral("Пароль"),
+            QStringLiteral("Результат"), QStringLiteral("Дата") };
+        for (int c = 0; c < 7; ++c) {
+            QCOMPARE(grid()->Cells(c, 0), header.at(c));
+            QCOMPARE(grid()->model()->headerData(c, Qt::Horizontal).toString(), header.at(c));
+        }
+        for (int i = 0; i < accounts; ++i) {
+            const int r = i + 1;
+            const bool tested = i % 2 == 1;
+            QCOMPARE(grid()->Cells(0, r), QStringLiteral("Фамилия %1").arg(i));
+            QCOMPARE(grid()->Cells(1, r), QStringLiteral("Спец %1").arg(i));
+            QCOMPARE(grid()->Cells(2, r), QString::number(i % 5 + 1));
+            QCOMPARE(grid()->Cells(3, r), QStringLiteral("login%1").arg(i));
+            QCOMPARE(grid()->Cells(4, r), kMask);
+            QCOMPARE(grid()->Cells(5, r), tested ? QString::number(i + 20) : QString());
+            QCOMPARE(grid()->Cells(6, r), tested ? QStringLiteral("0%1.03.2024").arg(i % 9 + 1) : QString());
+        }
+        for (int r = accounts + 1; r < rows; ++r)
+            for (int c = 0; c < 7; ++c)
+                QVERIFY(grid()->Cells(c, r).isEmpty());
+        // What the view shows is what Cells says.
+        QCOMPARE(grid()->model()->index(accounts - 1, 3).data().toString(),
+            QStringLiteral("login%1").arg(accounts - 1));
+    }
+
+    // The designed columns; a long list scrolls down to its last account.
+    void gridShape()
+    {
+        for (int i = 0; i < 15; ++i)
+            add({ QStringLiteral("Фамилия %1").arg(i), QStringLiteral("ИВТ"), QStringLiteral("1"),
+                QStringLiteral("l%1").arg(i), {}, {} });
+        createWindow();
+        Form8->Show();
+        const int widths[] = { 256, 146, 65, 181, 173, 63, 64 };
+        for (int c = 0; c < 7; ++c)
+            QCOMPARE(grid()->columnWidth(c), widths[c]);
+        QVERIFY(grid()->verticalScrollBar()->maximum() > 0);
+        const QModelIndex last = grid()->model()->index(14, 0);
+        grid()->scrollTo(last);
+        QVERIFY(grid()->viewport()->rect().contains(grid()->visualRect(last)));
+        QVERIFY(!grid()->viewport()->rect().contains(grid()->visualRect(grid()->model()->index(0, 0))));
+    }
+
+    // The password column is a fixed mask: never the hash, never the length of a password.
+    void passwordMask()
+    {
+        fx->addAccount(QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("1"),
+            QStringLiteral("a"), QStringLiteral("x"));
+        fx->addAccount(QStringLiteral("Петров"), QStringLiteral("ИВТ"), QStringLiteral("1"),
+            QStringLiteral("b"), QStringLiteral("a much longer password"));
+        createWindow();
+        QCOMPARE(grid()->Cells(4, 1), kMask);
+        QCOMPARE(grid()->Cells(4, 2), kMask);
+        QVERIFY(grid()->Cells(4, 3).isEmpty());
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 0; c < 7; ++c)
+                QVERIFY(!grid()->Cells(c, r).contains(QLatin1String("argon2")));
+    }
+
+    // An empty table: the message already at creation, ten empty rows.
+    void emptyTable()
+    {
+        createWindow();
+        QCOMPARE(log->messages, QStringList { kNoRecords });
+        QVERIFY(log->errors.isEmpty());
+        verifyEmptyGrid();
+        QCOMPARE(grid()->Cells(0, 0), QStringLiteral("Фамилия"));
+    }
+
+    // A failing store: its text in the error box, the grid emptied.
+    void missingStore()
+    {
+        add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("1"), QStringLiteral("a"), {},
+            {} });
+        createWindow();
+        QCOMPARE(grid()->Cells(0, 1), QStringLiteral("Иванов"));
+        fx->remove(QStringLiteral("User.mdb"));
+        QTest::mouseClick(Form8->Button2, Qt::LeftButton);
+        QCOMPARE(log->errors.size(), 1);
+        QVERIFY(log->errors.first().contains(QLatin1String("User.mdb")));
+        QVERIFY(log->messages.isEmpty());
+        verifyEmptyGrid();
+    }
+
+    // A whole surname in any letter case; nothing else finds anything.
+    void search_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("same case") << QStringLiteral("Иванов") << QStringList { "iv1", "iv2" }
+                                   << QStringList {};
+        QTest::newRow("capitals") << QStringLiteral("ИВАНОВ") << QStringList { "iv1", "iv2" }
+                                  << QStringList {};
+        QTest::newRow("mixed case") << QStringLiteral("пЕТРОВ") << QStringList { "pe" } << QStringList {};
+        QTest::newRow("Latin surname, other case")
+            << QStringLiteral("SMITH") << QStringList { "sm" } << QStringList {};
+        QTest::newRow("part of a surname")
+            << QStringLiteral("Иван") << QStringList {} << QStringList { kNotFound };
+        QTest::newRow("trailing blank")
+            << QStringLiteral("Иванов ") << QStringList {} << QStringList { kNotFound };
+        QTest::newRow("no such surname")
+            << QStringLiteral("Сидоров") << QStringList {} << QStringList { kNotFound };
+        QTest::newRow("empty text") << QString() << QStringList {} << QStringList {};
+    }
+    void search()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        QFETCH(QStringList, messages);
+        add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("1"), QStringLiteral("iv1"), {},
+            {} });
+        add({ QStringLiteral("Петров"), QStringLiteral("ИВТ"), QStringLiteral("1"), QStringLiteral("pe"), {},
+            {} });
+        add({ QStringLiteral("Иванов"), QStringLiteral("ФМ"), QStringLiteral("2"), QStringLiteral("iv2"), {},
+            {} });
+        add({ QStringLiteral("Smith"), QStringLiteral("ИВТ"), QStringLiteral("3"), QStringLiteral("sm"), {},
+            {} });
+        add({ QStringLiteral("Ивановский"), QStringLiteral("ИВТ"), QStringLiteral("3"), QStringLiteral("ivs"),
+            {}, {} });
+        createWindow();
+        QCOMPARE(shownLogins().size(), 5);
+
+        typeInto(Form8->Edit1, typed);
+        QTest::mouseClick(Form8->Button1, Qt::LeftButton);
+
+        QCOMPARE(log->messages, messages);
+        QVERIFY(log->errors.isEmpty());
+        QCOMPARE(shownLogins(), found);
+        QCOMPARE(grid()->RowCount(), 10);
+        for (int r = found.size() + 1; r < 10; ++r)
+            QVERIFY(grid()->Cells(0, r).isEmpty());
+        QCOMPARE(Form8->Edit1->text(), typed);
+    }
+
+    // "Очистить поле ввода" brings the whole list back; "Закрыть" empties everything and hides.
+    void clearAndClose()
+    {
+        add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("1"), QStringLiteral("iv"), {},
+            {} });
+        add({ QStringLiteral("Петров"), QStringLiteral("ИВТ"), QStringLiteral("1"), QStringLiteral("pe"), {},
+            {} });
+        createWindow();
+        Form8->Show();
+        typeInto(Form8->Edit1, QStringLiteral("петров"));
+        QTest::mouseClick(Form8->Button1, Qt::LeftButton);
+        QCOMPARE(shownLogins(), QStringList { "pe" });
+
+        QTest::mouseClick(Form8->Button2, Qt::LeftButton);
+        QVERIFY(Form8->Edit1->text().isEmpty());
+        QCOMPARE(shownLogins(), (QStringList { "iv", "pe" }));
+
+        typeInto(Form8->Edit1, QStringLiteral("петров"));
+        QTest::mouseClick(Form8->Button3, Qt::LeftButton);
+        QVERIFY(!Form8->isVisible());
+        QVERIFY(Form8->Edit1->text().isEmpty());
+        verifyEmptyGrid();
+        QVERIFY(log->messages.isEmpty());
+        QVERIFY(log->errors.isEmpty());
+    }
+
+    // Each showing rebuilds the full list, whatever search text was left behind.
+    void showingRebuilds()
+    {
+        add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("1"), QStringLiteral("iv"), {},
+            {} });
+        createWindow();
+        typeInto(Form8->Edit1, QStringLiteral("Иванов"));
+        add({ QStringLiteral("Петров"), QStringLiteral("ИВТ"), QStringLiteral("1"), QStringLiteral("pe"), {},
+            {} });
+        QCOMPARE(shownLogins(), QStringList { "iv" });
+        Form8->Show();
+        QCOMPARE(shownLogins(), (QStringList { "iv", "pe" }));
+        QCOMPARE(Form8->Edit1->text(), QStringLiteral("Иванов"));
+
+        // Already visible: showing again does not rebuild.
+        add({ QStringLiteral("Сидоров"), QStringLiteral("ИВТ"), QStringLiteral("1"), QStringLiteral("si"), {},
+            {} });
+        Form8->Show();
+        QCOMPARE(shownLogins(), (QStringList { "iv", "pe" }));
+        Form8->close();
+        Form8->Show();
+        QCOMPARE(shownLogins(), (QStringList { "iv", "pe", "si" }));
+    }
+
+    // "Удалить запись" removes the account of the topmost selected row and nothing else.
+    void deletion_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QStringList>("remaining");
+        // Accounts in order: a1 and a2 share surname and speciality, then b, c.
+        QTest::newRow("nothing chosen: the first account")
+            << QStringLiteral("none") << QStringList { "a2", "b", "c" };
+        QTest::newRow("second of a shared surname and speciality")
+            << QStringLiteral("click 2") << QStringList { "a1", "b", "c" };
+        QTest::newRow("first of a shared surname and speciality")
+            << QStringLiteral("click 1") << QStringList { "a2", "b", "c" };
+        QTest::newRow("rectangle drawn upwards from row 4 to row 3")
+            << QStringLiteral("shift 4 to 3") << QStringList { "a1", "a2", "c" };
+        QTest::newRow("rectangle drawn downwards from row 2 to row 4")
+            << QStringLiteral("shift 2 to 4") << QStringList { "a1", "b", "c" };
+        QTest::newRow("a row without an account")
+            << QStringLiteral("click 7") << QStringList { "a1", "a2", "b", "c" };
+    }
+    void deletion()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QStringList, remaining);
+        add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"), QStringLiteral("a1"), 30,
+            "01.02.2024" });
+        add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"), QStringLiteral("a2"), {},
+            {} });
+        add({ QStringLiteral("Петров"), QStringLiteral("ФМ"), QStringLiteral("1"), QStringLiteral("b"), {},
+            {} });
+        add({ QStringLiteral("Сидоров"), QStringLiteral("ИВТ"), QStringLiteral("3"), QStringLiteral("c"), {},
+            {} });
+        createWindow();
+        Form8->Show();
+
+        if (selection == QLatin1String("click 2")) {
+            clickCell(3, 2);
+        } else if (selection == QLatin1String("click 1")) {
+            clickCell(2, 3);
+            clickCell(5, 1);
+        } else if (selection == QLatin1String("shift 4 to 3")) {
+            clickCell(1, 4);
+            clickCell(4, 3, Qt::ShiftModifier);
+        } else if (selection == QLatin1String("shift 2 to 4")) {
+            clickCell(6, 2);
+            clickCell(0, 4, Qt::ShiftModifier);
+        } else if (selection == QLatin1String("click 7")) {
+            clickCell(0, 7);
+        }
+        QTest::mouseClick(Form8->Button4, Qt::LeftButton);
+
+        QVERIFY(log->messages.isEmpty());
+        QVERIFY(log->errors.isEmpty());
+        QCOMPARE(logins(), remaining);
+        QCOMPARE(shownLogins(), remaining);
+        // After the rebuild the selection is the first cell of data row 1 again.
+        QCOMPARE(grid()->topSelectedRow(), 1);
+        QCOMPARE(grid()->currentIndex(), grid()->model()->index(0, 0));
+    }
+
+    // Deleting after a search shows the whole list again and keeps the search text.
+    void deletionAfterSearch()
+    {
+        add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"), QStringLiteral("a1"), {},
+            {} });
+        add({ QStringLiteral("Петров"), QStringLiteral("ИВТ"), QStringLiteral("2"), QStringLiteral("b"), {},
+            {} });
+        add({ QStringLiteral("Петров"), QStringLiteral("ИВТ"), QStringLiteral("2"), QStringLiteral("c"), {},
+            {} });
+        createWindow();
+        Form8->Show();
+        typeInto(Form8->Edit1, QStringLiteral("ПЕТРОВ"));
+        QTest::mouseClick(Form8->Button1, Qt::LeftButton);
+        QCOMPARE(shownLogins(), (QStringList { "b", "c" }));
+        clickCell(0, 2);
+        QTest::mouseClick(Form8->Button4, Qt::LeftButton);
+        QCOMPARE(logins(), (QStringList { "a1", "b" }));
+        QCOMPARE(shownLogins(), (QStringList { "a1", "b" }));
+        QCOMPARE(Form8->Edit1->text(), QStringLiteral("ПЕТРОВ"));
+    }
+
+    // The last account deleted: the empty-table message, an empty grid.
+    void deleteLastAccount()
+    {
+        add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"), QStringLiteral("a1"), {},
+            {} });
+        createWindow();
+        Form8->Show();
+        QTest::mouseClick(Form8->Button4, Qt::LeftButton);
+        QCOMPARE(logins(), QStringList {});
+        QCOMPARE(log->messages, QStringList { kNoRecords });
+        QVERIFY(log->errors.isEmpty());
+        verifyEmptyGrid();
+    }
+
+    // A failing deletion leaves the grid as it was.
+    void deletionFailure()
+    {
+        add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"), QStringLiteral("a1"), {},
+            {} });
+        createWindow();
+        fx->remove(QStringLiteral("User.mdb"));
+        QTest::mouseClick(Form8->Button4, Qt::LeftButton);
+        QCOMPARE(log->errors.size(), 1);
+        QCOMPARE(shownLogins(), QStringList { "a1" });
+    }
+
+    // The cells are read-only: a double-click and typing change nothing.
+    void readOnlyCells()
+    {
+        add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"), QStringLiteral("a1"), {},
+            {} });
+        createWindow();
+        Form8->Show();
+        const QPoint centre = cellCentre(0, 1);
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::keyClicks(grid(), QStringLiteral("xyz"));
+        QTest::keyClick(grid(), Qt::Key_F2);
+        QTest::keyClick(grid(), Qt::Key_Return);
+        QVERIFY(!grid()->viewport()->findChild<QLineEdit*>()); // no editor was opened
+        QCOMPARE(grid()->Cells(0, 1), QStringLiteral("Иванов"));
+    }
+
+    // The road: a student registers, finishes a test, and the teacher finds, searches and deletes the
+    // account.
+    void road()
+    {
+        createWindow(); // empty table at start-up
+        QCOMPARE(log->messages, QStringList { kNoRecords });
+        log->clear();
+        Form6 = new TForm6();
+        Form6->FormCreate();
+        Form7 = new TForm7();
+
+        Form6->Show();
+        typeInto(Form6->Edit1, QStringLiteral("Кузнецова"));
+        typeInto(Form6->Edit2, QStringLiteral("ПМИ"));
+        typeInto(Form6->Edit3, QStringLiteral("4"));
+        typeInto(Form6->Edit4, QStringLiteral("kuz"));
+        typeInto(Form6->Edit5, QStringLiteral("п@роль"));
+        QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+        QCOMPARE(log->messages, QStringList { QStringLiteral("Пользователь успешно добавлен") });
+        log->clear();
+
+        // What the tester does: the sign-in and the stored result.
+        QueryComponent query;
+        query.setConnectionString(ConnectionString::forUsers());
+        QCOMPARE(Store::countSignIn(query, QStringLiteral("KUZ"), QStringLiteral("п@роль")), 1);
+        Store::storeResult(query, QStringLiteral("kuz"), 33, QStringLiteral("15.05.2024"));
+
+        Form7->Show();
+        typeInto(Form7->Edit1, QStringLiteral("tulpe"));
+        typeInto(Form7->Edit2, QStringLiteral("tulpe"));
+        QTest::mouseClick(Form7->Button1, Qt::LeftButton);
+        QVERIFY(Form8->isVisible());
+        QCOMPARE(grid()->Cells(0, 1), QStringLiteral("Кузнецова"));
+        QCOMPARE(grid()->Cells(3, 1), QStringLiteral("kuz"));
+        QCOMPARE(grid()->Cells(4, 1), kMask);
+        QCOMPARE(grid()->Cells(5, 1), QStringLiteral("33"));
+        QCOMPARE(grid()->Cells(6, 1), QStringLiteral("15.05.2024"));
+
+        typeInto(Form8->Edit1, QStringLiteral("КУЗНЕЦОВА"));
+        QTest::mouseClick(Form8->Button1, Qt::LeftButton);
+        QCOMPARE(shownLogins(), QStringList { "kuz" });
+        clickCell(2, 1);
+        QTest::mouseClick(Form8->Button4, Qt::LeftButton);
+        QCOMPARE(logins(), QStringList {});
+        QCOMPARE(log->messages, QStringList { kNoRecords });
+        QVERIFY(log->errors.isEmpty());
+    }
+};
+
+UCHEBNIK_TEST_MAIN(TestResults)
+#include "tst_results.moc"

@@ -1,0 +1,714 @@
+// The tester: the draw and question kinds, then whole tests taken through the real windows
+// against real database files in a temporary program folder.
+
+#include "support/programfolderfixture.h"
+#include "support/testmain.h"
+
+#include "accounts/Unit5.h"
+#include "app/registry.h"
+#include "reader/Unit2.h"
+#include "testing/Unit4.h"
+#include "testing/testlogic.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QString kLetters = QStringLiteral("ABCDE");
+
+// Types any text, Cyrillic included (keyClicks knows only Latin-1 keys).
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+QString today()
+{
+    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+// Bank rows are told apart by their first line: "Вопрос <position>".
+QVector<BankRow> mixedBank()
+{
+    QVector<BankRow> bank = ProgramFolderFixture::numberedBank(40);
+    for (int q = 20; q < 40; ++q)
+        bank[q].otvet = QStringLiteral("Ответ %1").arg(q);
+    return bank;
+}
+}
+
+class TesterTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFolderFixture> m_folder;
+    std::unique_ptr<MessageLog> m_log;
+
+    // The program with the given bank; unless the test makes its own accounts, one row for "demo"
+    // without a password hash: a student whose result is stored, never one who signs in.
+    void start(const QVector<BankRow>& bank, bool plainStudent = true)
+    {
+        m_folder->makeBank(bank);
+        if (plainStudent)
+            m_folder->exec("User.mdb", "insert into users(fam, log) values('Сидоров', 'demo')");
+        Startup::createWindows();
+    }
+
+    QList<QPushButton*> navigatorButtons() const
+    {
+        return Form4->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^vop\\d+$")));
+    }
+
+    QPushButton* slotButton(int i) const
+    {
+        return Form4->findChild<QPushButton*>(QStringLiteral("vop%1").arg(i + 1));
+    }
+
+    QFrame* shape(int k) const { return Form4->findChild<QFrame*>(QStringLiteral("Shape%1").arg(k + 1)); }
+    QPushButton* letterButton(int k) const
+    {
+        return Form4->findChild<QPushButton*>(QStringLiteral("Button%1").arg(k + 1));
+    }
+
+    // The bank position of the question on view, read from the question area.
+    int questionOnView() const
+    {
+        static const QRegularExpression first(QStringLiteral("^Вопрос (\\d+)\n"));
+        const auto m = first.match(Form4->Memo1->toPlainText());
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+
+    int show(int slot)
+    {
+        QTest::mouseClick(slotButton(slot), Qt::LeftButton);
+        return questionOnView();
+    }
+
+    // Slot -> bank position, by showing every slot in turn.
+    QVector<int> slotMap()
+    {
+        QVector<int> map;
+        for (int i = 0; i < navigatorButtons().size(); ++i)
+            map.append(show(i));
+        return map;
+    }
+
+    QList<int> shownShapes() const
+    {
+        QList<int> shown;
+        for (int k = 0; k < 5; ++k) {
+            if (!shape(k)->isHidden())
+                shown.append(k);
+        }
+        return shown;
+    }
+
+    QColor colourOf(int k) const { return shape(k)->palette().color(QPalette::Window); }
+
+    QList<int> boldSlots() const
+    {
+        QList<int> bold;
+        const QList<QPushButton*> buttons = navigatorButtons();
+        for (QPushButton* b : buttons) {
+            if (b->font().bold())
+                bold.append(b->text().toInt() - 1);
+        }
+        return bold;
+    }
+
+    QVariant stored(const QString& column, const QString& login) const
+    {
+        return m_folder->scalar(QStringLiteral("User.mdb"),
+            QStringLiteral("select %1 from users where log = ?").arg(column), { login });
+    }
+
+    bool answerControlsHidden() const
+    {
+        for (int k = 0; k < 5; ++k) {
+            if (!letterButton(k)->isHidden() || !shape(k)->isHidden())
+                return false;
+        }
+        return Form4->Edit1->isHidden() && Form4->Button8->isHidden();
+    }
+
+    // What a click may change on the tester, to see that a click changed nothing.
+    struct Snapshot
+    {
+        QString memo;
+        QList<int> bold;
+        QList<int> shapes;
+        bool panel;
+        QString label;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot snapshot() const
+    {
+        return { Form4->Memo1->toPlainText(), boldSlots(), shownShapes(), !Form4->Panel1->isHidden(),
+            Form4->Label1->text() };
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<ProgramFolderFixture>();
+        m_log = std::make_unique<MessageLog>();
+        m_folder->makeUsers();
+    }
+
+    void cleanup()
+    {
+        Startup::destroyWindows();
+        m_log.reset();
+        m_folder.reset();
+    }
+
+    void drawFillsEverySlotWithDifferentQuestions_data()
+    {
+        QTest::addColumn<int>("bankSize");
+        QTest::addColumn<int>("slotTotal");
+        // clang-format off
+        QTest::newRow("one question") << 1 << 1;
+        QTest::newRow("39 questions") << 39 << 39;
+        QTest::newRow("exactly 40") << 40 << 40;
+        QTest::newRow("41 questions") << 41 << 40;
+        QTest::newRow("81 questions") << 81 << 40;
+        QTest::newRow("2500 questions") << 2500 << 40;
+        // clang-format on
+    }
+
+    void drawFillsEverySlotWithDifferentQuestions()
+    {
+        QFETCH(int, bankSize);
+        QFETCH(int, slotTotal);
+        for (std::uint32_t seed : { 0u, 1u, 1700000000u }) {
+            const QVector<int> drawn = TestLogic::draw(bankSize, seed);
+            QCOMPARE(drawn.size(), slotTotal);
+            const QSet<int> distinct(drawn.cbegin(), drawn.cend());
+            QCOMPARE(distinct.size(), slotTotal);
+            for (int q : drawn)
+                QVERIFY2(q >= 0 && q < bankSize, qPrintable(QString::number(q)));
+        }
+    }
+
+    void drawRepeatsForTheSameSeed()
+    {
+        for (int bankSize : { 40, 2500 }) {
+            QCOMPARE(TestLogic::draw(bankSize, 1234), TestLogic::draw(bankSize, 1234));
+            QVERIFY(TestLogic::draw(bankSize, 1234) != TestLogic::draw(bankSize, 1235));
+        }
+        // A bank of exactly 40 comes out whole, in an order that depends on the seed.
+        QVector<int> drawn = TestLogic::draw(40, 99);
+        QVERIFY(drawn != TestLogic::draw(40, 100));
+        std::sort(drawn.begin(), drawn.end());
+        for (int q = 0; q < 40; ++q)
+            QCOMPARE(drawn.at(q), q);
+    }
+
+    void questionKinds_data()
+    {
+        QTest::addColumn<QString>("rightAnswer");
+        QTest::addColumn<int>("letter"); // -1: an open question
+        for (int k = 0; k < 5; ++k)
+            QTest::newRow(qPrintable(kLetters.mid(k, 1))) << kLetters.mid(k, 1) << k;
+        // clang-format off
+        QTest::newRow("lower case a") << QStringLiteral("a") << -1;
+        QTest::newRow("blank before") << QStringLiteral(" A") << -1;
+        QTest::newRow("blank after") << QStringLiteral("A ") << -1;
+        QTest::newRow("Cyrillic А") << QStringLiteral("А") << -1;
+        QTest::newRow("Cyrillic С") << QStringLiteral("С") << -1;
+        QTest::newRow("two letters") << QStringLiteral("AB") << -1;
+        QTest::newRow("F") << QStringLiteral("F") << -1;
+        QTest::newRow("empty") << QString() << -1;
+        // clang-format on
+    }
+
+    void questionKinds()
+    {
+        QFETCH(QString, rightAnswer);
+        QFETCH(int, letter);
+        QCOMPARE(TestLogic::letterIndex(rightAnswer), letter);
+        QCOMPARE(TestLogic::isLetter(rightAnswer), letter >= 0);
+    }
+
+    void scoringAndVerdicts_data()
+    {
+        QTest::addColumn<QString>("rightAnswer");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("right");
+        // clang-format off
+        QTest::newRow("same letter") << "C" << "C" << true;
+        QTest::newRow("other letter") << "C" << "D" << false;
+        QTest::newRow("same text") << "Паскаль" << "Паскаль" << true;
+        QTest::newRow("other letter case") << "Паскаль" << "паскаль" << false;
+        QTest::newRow("blank added") << "Паскаль" << "Паскаль " << false;
+        QTest::newRow("unanswered") << "Паскаль" << "" << false;
+        QTest::newRow("unanswered, empty right answer") << "" << "" << false;
+        // clang-format on
+    }
+
+    void scoringAndVerdicts()
+    {
+        QFETCH(QString, rightAnswer);
+        QFETCH(QString, answer);
+        QFETCH(bool, right);
+        QCOMPARE(TestLogic::isRight(rightAnswer, answer), right);
+        const QString verdict = TestLogic::verdict(answer, rightAnswer);
+        QCOMPARE(verdict,
+            right ? answer + " -правильно" : answer + " -неправильно (правильный ответ:" + rightAnswer + ")");
+
+        const QVector<BankRow> bank { { "x", "y", "B" }, { "x", "y", rightAnswer } };
+        QCOMPARE(TestLogic::score(bank, { 1, 0 }, { answer, "B" }), right ? 2 : 1);
+    }
+
+    void windowLayout()
+    {
+        start(ProgramFolderFixture::numberedBank(40));
+        QVERIFY(Form4->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(Form4->windowTitle(), QStringLiteral("Тестер"));
+        const QRect screen = Form4->screen()->geometry();
+        QCOMPARE(Form4->Memo1->height(), screen.height() - 160);
+        QCOMPARE(Form4->Memo1->geometry().bottom(), Form4->rect().bottom());
+        QCOMPARE(Form4->Memo1->width(), Form4->width());
+        Form4->Show();
+        Form4->setGeometry(0, 0, 900, 700);
+        QCOMPARE(Form4->Memo1->geometry().bottom(), Form4->rect().bottom());
+        QCOMPARE(Form4->Memo1->width(), 900);
+
+        const QList<QPushButton*> buttons = navigatorButtons();
+        QCOMPARE(buttons.size(), 40);
+        for (int i = 0; i < 40; ++i) {
+            QCOMPARE(slotButton(i)->text(), QString::number(i + 1));
+            QCOMPARE(slotButton(i)->geometry(), QRect(32 + 20 * i, 32, 20, 20));
+        }
+        // Each shape frames its button: 4 pixels beyond it left and top, 5 right and bottom.
+        for (int k = 0; k < 5; ++k) {
+            const QRect b = letterButton(k)->geometry();
+            QCOMPARE(shape(k)->geometry(), b.adjusted(-4, -4, 5, 5));
+            QCOMPARE(letterButton(k)->text(), kLetters.mid(k, 1));
+        }
+    }
+
+    void wholeTestThroughTheWindows()
+    {
+        m_folder->addAccount("Иванов", "ИВТ", "3", "demo", "secret");
+        start(mixedBank(), false);
+        QVERIFY(Form4->isHidden());
+
+        // The textbook menu opens the sign-in; the login is typed in another letter case.
+        Form2->N5->trigger();
+        QVERIFY(Form5->isVisible());
+        QTest::keyClicks(Form5->Edit1, "DEMO");
+        QTest::keyClicks(Form5->Edit2, "secret");
+        QTest::mouseClick(Form5->Button1, Qt::LeftButton);
+        QVERIFY(m_log->messages.isEmpty());
+        QVERIFY(m_log->errors.isEmpty());
+        QVERIFY(Form4->isVisible());
+        QVERIFY(Form5->isHidden());
+        QCOMPARE(Form4->StudentLogin, QStringLiteral("DEMO"));
+        QVERIFY(Form4->Memo1->toPlainText().isEmpty());
+        QVERIFY(answerControlsHidden());
+
+        const QVector<int> map = slotMap();
+        QCOMPARE(QSet<int>(map.cbegin(), map.cend()).size(), 40);
+        QVector<int> choice, open;
+        for (int i = 0; i < 40; ++i)
+            (map[i] < 20 ? choice : open).append(i);
+        const auto rightLetter = [&](int slot) { return map[slot] % 5; };
+        const auto rightText = [&](int slot) { return QStringLiteral("Ответ %1").arg(map[slot]); };
+
+        // The question area shows both lines of the question.
+        show(choice[0]);
+        QCOMPARE(Form4->Memo1->toPlainText(),
+            QStringLiteral("Вопрос %1\nA) a\nB) b\nC) c\nD) d\nE) e\n").arg(map[choice[0]]));
+        for (int k = 0; k < 5; ++k) {
+            QVERIFY(letterButton(k)->isVisible());
+            QVERIFY(letterButton(k)->isEnabled());
+        }
+        QVERIFY(Form4->Edit1->isHidden());
+        QVERIFY(Form4->Button8->isHidden());
+        QVERIFY(shownShapes().isEmpty());
+
+        // A choice: first a wrong letter, then the right one replaces it; one yellow frame only.
+        const int wrongFirst = (rightLetter(choice[0]) + 1) % 5;
+        QTest::mouseClick(letterButton(wrongFirst), Qt::LeftButton);
+        QCOMPARE(shownShapes(), QList<int> { wrongFirst });
+        QTest::mouseClick(letterButton(rightLetter(choice[0])), Qt::LeftButton);
+        QCOMPARE(shownShapes(), QList<int> { rightLetter(choice[0]) });
+        QCOMPARE(colourOf(rightLetter(choice[0])), QColor(Qt::yellow));
+        QCOMPARE(boldSlots(), QList<int> { choice[0] });
+
+        // A wrong choice.
+        show(choice[1]);
+        QVERIFY(shownShapes().isEmpty());
+        const int wrongLetter = (rightLetter(choice[1]) + 2) % 5;
+        QTest::mouseClick(letterButton(wrongLetter), Qt::LeftButton);
+
+        // An open question answered right, one answered in the wrong letter case, one with an empty "OK".
+        show(open[0]);
+        for (int k = 0; k < 5; ++k)
+            QVERIFY(letterButton(k)->isHidden());
+        QVERIFY(Form4->Edit1->isVisible() && Form4->Edit1->isEnabled());
+        QVERIFY(Form4->Button8->isVisible() && Form4->Button8->isEnabled());
+        QCOMPARE(Form4->Edit1->text(), QString());
+        typeText(Form4->Edit1, rightText(open[0]));
+        QTest::mouseClick(Form4->Button8, Qt::LeftButton);
+        QVERIFY(shownShapes().isEmpty());
+
+        show(open[1]);
+        QCOMPARE(Form4->Edit1->text(), QString()); // unanswered: the field is emptied
+        typeText(Form4->Edit1, rightText(open[1]).toLower());
+        QTest::mouseClick(Form4->Button8, Qt::LeftButton);
+
+        show(open[2]);
+        QTest::mouseClick(Form4->Button8, Qt::LeftButton);
+
+        // Going back shows the recorded answers again, still without a verdict.
+        show(open[0]);
+        QCOMPARE(Form4->Edit1->text(), rightText(open[0]));
+        show(choice[1]);
+        QCOMPARE(shownShapes(), QList<int> { wrongLetter });
+        show(choice[2]);
+        QVERIFY(shownShapes().isEmpty());
+
+        QList<int> answered { choice[0], choice[1], open[0], open[1], open[2] };
+        std::sort(answered.begin(), answered.end());
+        QCOMPARE(boldSlots(), answered);
+
+        // Finish: two right answers (the empty "OK" counts as not answered).
+        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
+        QVERIFY(m_log->errors.isEmpty());
+        QVERIFY(Form4->Panel1->isVisible());
+        QCOMPARE(Form4->Label1->text(), QStringLiteral("2"));
+        QCOMPARE(stored("bal", "demo").toInt(), 2);
+        QCOMPARE(stored("dat", "demo").toString(), today());
+        for (int k = 0; k < 5; ++k)
+            QVERIFY(!letterButton(k)->isEnabled());
+        QVERIFY(!Form4->Edit1->isEnabled());
+        QVERIFY(Form4->Button8->isHidden());
+
+        // The review of the choice questions: green for the right letter, yellow for another recorded one.
+        show(choice[0]);
+        QCOMPARE(shownShapes(), QList<int> { rightLetter(choice[0]) });
+        QCOMPARE(colourOf(rightLetter(choice[0])), QColor(Qt::green));
+        QVERIFY(!letterButton(0)->isEnabled());
+
+        show(choice[1]);
+        QList<int> both { rightLetter(choice[1]), wrongLetter };
+        std::sort(both.begin(), both.end());
+        QCOMPARE(shownShapes(), both);
+        QCOMPARE(colourOf(rightLetter(choice[1])), QColor(Qt::green));
+        QCOMPARE(colourOf(wrongLetter), QColor(Qt::yellow));
+
+        show(choice[2]);
+        QCOMPARE(shownShapes(), QList<int> { rightLetter(choice[2]) });
+        QCOMPARE(colourOf(rightLetter(choice[2])), QColor(Qt::green));
+
+        // The review of the open questions: the recorded answer and its verdict.
+        const struct
+        {
+            int slot;
+            QString verdict;
+        } reviews[] = {
+            { open[0], rightText(open[0]) + " -правильно" },
+            { open[1],
+                rightText(open[1]).toLower() + " -неправильно (правильный ответ:" + rightText(open[1])
+                    + ")" },
+            { open[2], " -неправильно (правильный ответ:" + rightText(open[2]) + ")" },
+            { open[3], " -неправильно (правильный ответ:" + rightText(open[3]) + ")" },
+        };
+        for (const auto& review : reviews) {
+            show(review.slot);
+            QVERIFY(Form4->Edit1->isVisible());
+            QVERIFY(!Form4->Edit1->isEnabled());
+            QVERIFY(Form4->Button8->isHidden());
+            QVERIFY(shownShapes().isEmpty());
+            QCOMPARE(Form4->Edit1->text(), review.verdict);
+        }
+
+        // Finishing again stores again, with today's date.
+        m_folder->exec("User.mdb", "update users set bal = 17, dat = 'earlier'");
+        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
+        QCOMPARE(Form4->Label1->text(), QStringLiteral("2"));
+        QCOMPARE(stored("bal", "demo").toInt(), 2);
+        QCOMPARE(stored("dat", "demo").toString(), today());
+
+        // Another attempt starts clean and leaves the stored result alone.
+        QTest::mouseClick(Form4->Button7, Qt::LeftButton);
+        QVERIFY(Form4->Panel1->isHidden());
+        QVERIFY(boldSlots().isEmpty());
+        QVERIFY(Form4->Memo1->toPlainText().isEmpty());
+        QVERIFY(answerControlsHidden());
+        QCOMPARE(navigatorButtons().size(), 40);
+        QCOMPARE(Form4->StudentLogin, QStringLiteral("DEMO"));
+        for (int i = 0; i < 40; ++i) {
+            if (show(i) >= 20) {
+                QVERIFY(Form4->Edit1->isEnabled());
+                QCOMPARE(Form4->Edit1->text(), QString());
+            } else {
+                QVERIFY(letterButton(0)->isEnabled());
+                QVERIFY(shownShapes().isEmpty());
+            }
+        }
+        QCOMPARE(stored("bal", "demo").toInt(), 2);
+        QVERIFY(m_log->errors.isEmpty());
+
+        // Leaving hides the tester and stores nothing more.
+        QTest::mouseClick(Form4->Button9, Qt::LeftButton);
+        QVERIFY(Form4->isHidden());
+        QCOMPARE(stored("bal", "demo").toInt(), 2);
+    }
+
+    void smallBankGivesOneSlotPerQuestion_data()
+    {
+        QTest::addColumn<int>("bankSize");
+        // clang-format off
+        QTest::newRow("1") << 1;
+        QTest::newRow("39") << 39;
+        // clang-format on
+    }
+
+    void smallBankGivesOneSlotPerQuestion()
+    {
+        QFETCH(int, bankSize);
+        const QVector<BankRow> bank = ProgramFolderFixture::numberedBank(bankSize);
+        start(bank);
+        QVERIFY2(m_log->messages.isEmpty(), qPrintable(m_log->messages.join('|')));
+        QVERIFY(m_log->errors.isEmpty());
+        Form4->StudentLogin = "demo";
+
+        QCOMPARE(navigatorButtons().size(), bankSize);
+        const QVector<int> map = slotMap();
+        QVector<int> sorted = map;
+        std::sort(sorted.begin(), sorted.end());
+        for (int q = 0; q < bankSize; ++q)
+            QCOMPARE(sorted.at(q), q);
+
+        for (int i = 0; i < bankSize; ++i) {
+            show(i);
+            QTest::mouseClick(letterButton(map[i] % 5), Qt::LeftButton);
+        }
+        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
+        QCOMPARE(Form4->Label1->text(), QString::number(bankSize));
+        QCOMPARE(stored("bal", "demo").toInt(), bankSize);
+    }
+
+    void largeBankIsLoadedWhole()
+    {
+        const QVector<BankRow> bank = ProgramFolderFixture::numberedBank(2500);
+        start(bank);
+        QVERIFY(m_log->errors.isEmpty());
+
+        // A seed whose draw takes a question from beyond the 2000th row.
+        std::uint32_t seed = 0;
+        int slot = -1;
+        while (slot < 0) {
+            ++seed;
+            const QVector<int> drawn = TestLogic::draw(2500, seed);
+            for (int i = 0; i < drawn.size() && slot < 0; ++i) {
+                if (drawn[i] >= 2000)
+                    slot = i;
+            }
+        }
+        const int question = TestLogic::draw(2500, seed).at(slot);
+        Form4->setClock([seed] { return qint64(seed); });
+        QTest::mouseClick(Form4->Button7, Qt::LeftButton);
+        const QVector<int> first = slotMap();
+        QCOMPARE(first.at(slot), question);
+
+        show(slot);
+        QCOMPARE(Form4->Memo1->toPlainText(), TestLogic::displayText(bank.at(question)));
+        QTest::mouseClick(letterButton(question % 5), Qt::LeftButton);
+        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
+        QCOMPARE(Form4->Label1->text(), QStringLiteral("1"));
+
+        // The same second draws the same questions in the same order.
+        QTest::mouseClick(Form4->Button7, Qt::LeftButton);
+        QCOMPARE(slotMap(), first);
+    }
+
+    void emptyBankActsOnNothing()
+    {
+        start({});
+        QCOMPARE(m_log->messages, QStringList { QStringLiteral("База пустая") });
+        Form4->StudentLogin = "demo";
+        QCOMPARE(navigatorButtons().size(), 40);
+
+        const Snapshot before = snapshot();
+        for (int i : { 0, 39 })
+            QTest::mouseClick(slotButton(i), Qt::LeftButton);
+        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
+        QVERIFY(snapshot() == before);
+        QVERIFY(answerControlsHidden());
+        QVERIFY(Form4->Panel1->isHidden());
+        QVERIFY(stored("bal", "demo").isNull());
+        QVERIFY(stored("dat", "demo").isNull());
+        QVERIFY(m_log->errors.isEmpty());
+    }
+
+    void failedSetUpActsOnNothing_data()
+    {
+        QTest::addColumn<QString>("breakage");
+        QTest::addColumn<QString>("named");
+        // clang-format off
+        QTest::newRow("db1.mdb missing") << "missing" << "db1.mdb";
+        QTest::newRow("column otvet missing") << "column" << "otvet";
+        // clang-format on
+    }
+
+    void failedSetUpActsOnNothing()
+    {
+        QFETCH(QString, breakage);
+        QFETCH(QString, named);
+        start(mixedBank());
+        Form4->StudentLogin = "demo";
+        // A test under way, then the bank goes bad before another attempt.
+        show(3);
+        if (breakage == "missing")
+            m_folder->remove("db1.mdb");
+        else
+            m_folder->exec("db1.mdb", "alter table test drop column otvet");
+        QTest::mouseClick(Form4->Button7, Qt::LeftButton);
+        QCOMPARE(m_log->errors.size(), 1);
+        QVERIFY2(m_log->errors.first().contains(named), qPrintable(m_log->errors.first()));
+        QVERIFY(!Form4->isReady());
+
+        const Snapshot before = snapshot();
+        const QList<QPushButton*> buttons = navigatorButtons();
+        for (QPushButton* b : buttons)
+            QTest::mouseClick(b, Qt::LeftButton);
+        for (int k = 0; k < 5; ++k)
+            letterButton(k)->click();
+        Form4->Button8->click();
+        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
+        QVERIFY(snapshot() == before);
+        QVERIFY(stored("bal", "demo").isNull());
+        QCOMPARE(m_log->errors.size(), 1);
+
+        // Once the bank is back, the next attempt is a test again.
+        m_folder->makeBank(mixedBank());
+        QTest::mouseClick(Form4->Button7, Qt::LeftButton);
+        QVERIFY(Form4->isReady());
+        QVERIFY(show(0) >= 0);
+    }
+
+    void failedStoreIsReportedInTheReview()
+    {
+        start(ProgramFolderFixture::numberedBank(40));
+        Form4->StudentLogin = "demo";
+        const QVector<int> map = slotMap();
+        show(0);
+        QTest::mouseClick(letterButton(map[0] % 5), Qt::LeftButton);
+        m_folder->remove("User.mdb");
+        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
+        QCOMPARE(m_log->errors.size(), 1);
+        QVERIFY2(m_log->errors.first().contains("User.mdb"), qPrintable(m_log->errors.first()));
+        QVERIFY(!Form4->Panel1->isHidden());
+        QCOMPARE(Form4->Label1->text(), QStringLiteral("1"));
+        show(0);
+        QCOMPARE(shownShapes(), QList<int> { map[0] % 5 });
+        QCOMPARE(colourOf(map[0] % 5), QColor(Qt::green));
+    }
+
+    void unansweredNeverCountsAsRight()
+    {
+        // Every right answer is empty (null or empty text): left unanswered or sent empty, none is right.
+        QVector<BankRow> bank = ProgramFolderFixture::numberedBank(40);
+        for (int q = 0; q < 40; ++q)
+            bank[q].otvet = q % 2 ? QStringLiteral("") : QString();
+        start(bank);
+        Form4->StudentLogin = "demo";
+        show(0);
+        QVERIFY(!Form4->Edit1->isHidden());
+        QTest::mouseClick(Form4->Button8, Qt::LeftButton);
+        QCOMPARE(boldSlots(), QList<int> { 0 });
+        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
+        QCOMPARE(Form4->Label1->text(), QStringLiteral("0"));
+        QCOMPARE(stored("bal", "demo").toInt(), 0);
+        for (int i : { 0, 1 }) {
+            show(i);
+            QCOMPARE(Form4->Edit1->text(), QStringLiteral(" -неправильно (правильный ответ:)"));
+        }
+    }
+
+    void signInWhileTesterOpenStartsANewTest()
+    {
+        m_folder->addAccount("Иванов", "ИВТ", "3", "demo", "secret");
+        m_folder->addAccount("Петров", "ПИ", "2", "petrov", "parol");
+        start(ProgramFolderFixture::numberedBank(40), false);
+
+        const auto signIn = [](const QString& login, const QString& password) {
+            Form5->Show();
+            QTest::keyClicks(Form5->Edit1, login);
+            QTest::keyClicks(Form5->Edit2, password);
+            QTest::mouseClick(Form5->Button1, Qt::LeftButton);
+        };
+        signIn("demo", "secret");
+        QVERIFY(Form4->isVisible());
+        // The first student answers every question right and leaves the tester open.
+        const QVector<int> map = slotMap();
+        for (int i = 0; i < 40; ++i) {
+            show(i);
+            QTest::mouseClick(letterButton(map[i] % 5), Qt::LeftButton);
+        }
+        QCOMPARE(boldSlots().size(), 40);
+        QPointer<QPushButton> oldButton = slotButton(0);
+
+        signIn("petrov", "parol");
+        QVERIFY(m_log->messages.isEmpty());
+        QVERIFY(Form4->isVisible());
+        QVERIFY(Form5->isHidden());
+        QCOMPARE(Form4->StudentLogin, QStringLiteral("petrov"));
+        QVERIFY(slotButton(0) != oldButton.data());
+        QVERIFY(boldSlots().isEmpty());
+        QVERIFY(Form4->Memo1->toPlainText().isEmpty());
+        QVERIFY(answerControlsHidden());
+
+        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
+        QCOMPARE(Form4->Label1->text(), QStringLiteral("0"));
+        QCOMPARE(stored("bal", "petrov").toInt(), 0);
+        QVERIFY(stored("bal", "demo").isNull());
+        QVERIFY(stored("dat", "demo").isNull());
+    }
+
+    void navigatorStaysFortyButtonsOverAttempts()
+    {
+        start(ProgramFolderFixture::numberedBank(40));
+        QList<QPointer<QPushButton>> earlier;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            earlier.append(slotButton(0));
+            QTest::mouseClick(Form4->Button7, Qt::LeftButton);
+            QCOMPARE(navigatorButtons().size(), 40);
+        }
+        // The earlier rows are freed, not merely hidden or moved elsewhere.
+        for (const QPointer<QPushButton>& button : std::as_const(earlier))
+            QTRY_VERIFY(button.isNull());
+        int alive = 0;
+        const QWidgetList all = QApplication::allWidgets();
+        for (QWidget* w : all) {
+            if (w->objectName().startsWith(QLatin1String("vop")))
+                ++alive;
+        }
+        QCOMPARE(alive, 40);
+    }
+};
+
+UCHEBNIK_TEST_MAIN(TesterTest)
+#include "tst_tester.moc"

@@ -1,0 +1,77 @@
+// The tester's set-up as a student waits for it: count the bank, build the numbered buttons,
+// draw 40 questions and load the whole bank, on banks of 2 000 and 100 000 questions.
+#include "app/messages.h"
+#include "data/programfolder.h"
+#include "data/schema.h"
+#include "testing/Unit4.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace {
+QString bankFolder(int questions)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    auto& dir = folders[questions];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        const QString name = QStringLiteral("bench-bank");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(dir->path() + QStringLiteral("/db1.mdb"));
+            db.open();
+            QSqlQuery query(db);
+            query.exec(QString::fromUtf8(Schema::kTest));
+            db.transaction();
+            query.prepare(QStringLiteral("insert into test(vopros, var, otvet) values(?, ?, ?)"));
+            for (int i = 0; i < questions; ++i) {
+                query.addBindValue(QStringLiteral("Вопрос номер %1 о методике преподавания информатики?").arg(i));
+                query.addBindValue(QStringLiteral("A) первый\nB) второй\nC) третий\nD) четвёртый"));
+                query.addBindValue(i % 7 ? QStringLiteral("B") : QStringLiteral("42"));
+                query.exec();
+            }
+            db.commit();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    return dir->path() + QLatin1Char('/');
+}
+
+void BM_TesterSetUp(benchmark::State& state)
+{
+    ProgramFolder::setPath(bankFolder(int(state.range(0))));
+    Messages::setRecorder([](Messages::Kind, const QString& text) {
+        std::fprintf(stderr, "bench_tester: %s\n", qPrintable(text));
+        std::exit(1);
+    });
+    TForm4 tester;
+    for (auto _ : state) {
+        tester.FormCreate();
+        QCoreApplication::processEvents(); // frees the previous row of numbered buttons
+    }
+    if (!tester.isReady())
+        std::exit(1);
+    Messages::setRecorder({});
+    ProgramFolder::setPath(QString());
+}
+BENCHMARK(BM_TesterSetUp)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,8 +2,8 @@
 // beside the same reads with the bare SQLite C API on the same file.
 #include "data/connectionstring.h"
 #include "data/programfolder.h"
-#include "data/querycomponent.h"
 #include "data/queries.h"
+#include "data/querycomponent.h"
 #include "data/schema.h"
 #include "testing/testlogic.h"
 
@@ -34,7 +34,8 @@ void fill(const std::string& file, const char* schema, const char* insert, int c
     sqlite3_prepare_v2(db, insert, -1, &st, nullptr);
     for (int i = 0; i < rows; ++i) {
         for (int c = 1; c <= columns; ++c) {
-            const std::string text = c == 1 ? "Фамилия" + std::to_string(i % 5000) : "значение " + std::to_string(i);
+            const std::string text
+                = c == 1 ? "Фамилия" + std::to_string(i % 5000) : "значение " + std::to_string(i);
             sqlite3_bind_text(st, c, text.c_str(), -1, SQLITE_TRANSIENT);
         }
         sqlite3_step(st);
@@ -50,9 +51,12 @@ void setUp()
     folder = new QTemporaryDir;
     ProgramFolder::setPath(folder->path());
     // One hash string for every account: hashing 100 000 passwords would only slow the set-up.
-    const std::string hash = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g";
+    const std::string hash
+        = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g";
     fill(path("User.mdb"), Schema::kUsers,
-        ("insert into users(fam, spec, kurs, log, pass, bal, dat) values(?1, ?2, ?3, ?4, '" + hash + "', 30, ?5)").c_str(),
+        ("insert into users(fam, spec, kurs, log, pass, bal, dat) values(?1, ?2, ?3, ?4, '" + hash
+            + "', 30, ?5)")
+            .c_str(),
         5, kRows);
     fill(path("db1.mdb"), Schema::kTest, "insert into test(vopros, var, otvet) values(?1, ?2, ?3)", 3, kRows);
 }
@@ -146,8 +150,8 @@ void BareSearchSurname(benchmark::State& state)
 void BareLoadBank(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            bareRead(path("db1.mdb"), "select count(*) from test", "select vopros,var,otvet from test", nullptr));
+        benchmark::DoNotOptimize(bareRead(
+            path("db1.mdb"), "select count(*) from test", "select vopros,var,otvet from test", nullptr));
 }
 }
 

@@ -34,7 +34,8 @@ QString bankFolder(int questions)
             db.transaction();
             query.prepare(QStringLiteral("insert into test(vopros, var, otvet) values(?, ?, ?)"));
             for (int i = 0; i < questions; ++i) {
-                query.addBindValue(QStringLiteral("Вопрос номер %1 о методике преподавания информатики?").arg(i));
+                query.addBindValue(
+                    QStringLiteral("Вопрос номер %1 о методике преподавания информатики?").arg(i));
                 query.addBindValue(QStringLiteral("A) первый\nB) второй\nC) третий\nD) четвёртый"));
                 query.addBindValue(i % 7 ? QStringLiteral("B") : QStringLiteral("42"));
                 query.exec();

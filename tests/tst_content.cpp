@@ -35,7 +35,8 @@ QString readUtf8(const QString& path, bool* valid)
 
 QString visibleText(QString html)
 {
-    html.remove(QRegularExpression(QStringLiteral("<head>.*</head>"), QRegularExpression::DotMatchesEverythingOption));
+    html.remove(QRegularExpression(
+        QStringLiteral("<head>.*</head>"), QRegularExpression::DotMatchesEverythingOption));
     html.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
     return html.simplified();
 }
@@ -81,8 +82,10 @@ private Q_SLOTS:
         const QString root = programDir() + QStringLiteral("html");
         QDirIterator it(root, { "*.htm", "*.html", "*.css" }, QDir::Files, QDirIterator::Subdirectories);
         // Attributes of real tags only: an example of markup shown on a page is escaped text.
-        static const QRegularExpression link(QStringLiteral("<[a-zA-Z][^>]*?\\b(?:href|src)\\s*=\\s*\"([^\"]*)\""));
-        static const QRegularExpression network(QStringLiteral("(?:https?:|ftp:|//[a-z])"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression link(
+            QStringLiteral("<[a-zA-Z][^>]*?\\b(?:href|src)\\s*=\\s*\"([^\"]*)\""));
+        static const QRegularExpression network(
+            QStringLiteral("(?:https?:|ftp:|//[a-z])"), QRegularExpression::CaseInsensitiveOption);
         int pages = 0;
         while (it.hasNext()) {
             const QString path = it.next();
@@ -122,9 +125,11 @@ private Q_SLOTS:
             QVERIFY2(!seen.contains(vopros), qPrintable("duplicate: " + vopros));
             seen.insert(vopros);
             if (TestLogic::isLetter(otvet)) {
-                QVERIFY2(var.startsWith(otvet + QStringLiteral(") ")) || var.contains("\n" + otvet + QStringLiteral(") ")),
+                QVERIFY2(var.startsWith(otvet + QStringLiteral(") "))
+                        || var.contains("\n" + otvet + QStringLiteral(") ")),
                     qPrintable(vopros));
-                QVERIFY2(var.startsWith(QStringLiteral("A) ")) && var.contains(QStringLiteral("\nC) ")), qPrintable(vopros));
+                QVERIFY2(var.startsWith(QStringLiteral("A) ")) && var.contains(QStringLiteral("\nC) ")),
+                    qPrintable(vopros));
             } else {
                 ++open;
                 QVERIFY2(!otvet.isEmpty() && otvet == otvet.trimmed(), qPrintable(vopros));

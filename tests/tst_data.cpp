@@ -3,8 +3,8 @@
 #include "data/connectionstring.h"
 #include "data/dataerror.h"
 #include "data/passwordhash.h"
-#include "data/querycomponent.h"
 #include "data/queries.h"
+#include "data/querycomponent.h"
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
 
@@ -58,17 +58,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("signIn");
         QTest::addColumn<int>("loginTaken");
-        QTest::newRow("exact") << "Petrov" << "s3cret" << 1 << 1;
-        QTest::newRow("login in capitals") << "PETROV" << "s3cret" << 1 << 1;
-        QTest::newRow("login in small letters") << "petrov" << "s3cret" << 1 << 1;
-        QTest::newRow("password in other case") << "Petrov" << "S3CRET" << 0 << 1;
-        QTest::newRow("wrong password") << "Petrov" << "secret" << 0 << 1;
-        QTest::newRow("password with blank") << "Petrov" << "s3cret " << 0 << 1;
-        QTest::newRow("login with blank") << "Petrov " << "s3cret" << 0 << 0;
-        QTest::newRow("Cyrillic login other case") << "ИВАНОВ" << "пароль" << 1 << 1;
-        QTest::newRow("yo in capitals") << "ЁЖИК" << "ёж" << 1 << 1;
-        QTest::newRow("unknown") << "nobody" << "s3cret" << 0 << 0;
-        QTest::newRow("empty") << "" << "" << 0 << 0;
+        QTest::newRow("exact") << "Petrov"
+                               << "s3cret" << 1 << 1;
+        QTest::newRow("login in capitals") << "PETROV"
+                                           << "s3cret" << 1 << 1;
+        QTest::newRow("login in small letters") << "petrov"
+                                                << "s3cret" << 1 << 1;
+        QTest::newRow("password in other case") << "Petrov"
+                                                << "S3CRET" << 0 << 1;
+        QTest::newRow("wrong password") << "Petrov"
+                                        << "secret" << 0 << 1;
+        QTest::newRow("password with blank") << "Petrov"
+                                             << "s3cret " << 0 << 1;
+        QTest::newRow("login with blank") << "Petrov "
+                                          << "s3cret" << 0 << 0;
+        QTest::newRow("Cyrillic login other case") << "ИВАНОВ"
+                                                   << "пароль" << 1 << 1;
+        QTest::newRow("yo in capitals") << "ЁЖИК"
+                                        << "ёж" << 1 << 1;
+        QTest::newRow("unknown") << "nobody"
+                                 << "s3cret" << 0 << 0;
+        QTest::newRow("empty") << ""
+                               << "" << 0 << 0;
     }
     void signInAndLoginChecks()
     {
@@ -98,11 +109,13 @@ private Q_SLOTS:
         Store::addAccount(query, "Сидорова", "Математика", "3", "sid2", "pw3");
 
         // The password is kept only as a hash that verifies.
-        const QString stored = folder.scalar("User.mdb", "select pass from users where log = 'sid'").toString();
+        const QString stored
+            = folder.scalar("User.mdb", "select pass from users where log = 'sid'").toString();
         QVERIFY(stored.startsWith("$argon2id$"));
         QVERIFY(PasswordHash::verify(stored, "pw1"));
         QVERIFY(!PasswordHash::verify(stored, "PW1"));
-        QVERIFY(folder.scalar("User.mdb", "select bal is null and dat is null from users where log = 'abr'").toBool());
+        QVERIFY(folder.scalar("User.mdb", "select bal is null and dat is null from users where log = 'abr'")
+                    .toBool());
 
         QCOMPARE(Store::countAccounts(query), 3);
         const QVector<AccountRow> all = Store::listAccounts(query, 3);
@@ -216,7 +229,8 @@ private Q_SLOTS:
         QueryComponent bank;
         bank.setConnectionString(ConnectionString::forBank());
         message = failureOf([&] { Store::countQuestions(bank); });
-        QVERIFY2(message.contains("db1.mdb") && message.contains("не является базой данных"), qPrintable(message));
+        QVERIFY2(
+            message.contains("db1.mdb") && message.contains("не является базой данных"), qPrintable(message));
 
         // A table without one of its columns.
         QFile::remove(folder.file("User.mdb"));
@@ -225,8 +239,9 @@ private Q_SLOTS:
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
             db.setDatabaseName(folder.file("User.mdb"));
             QVERIFY(db.open());
-            QSqlQuery(db).exec("create table users(id integer primary key, fam text, spec text, kurs text, log text, "
-                               "pass text, bal integer)");
+            QSqlQuery(db).exec(
+                "create table users(id integer primary key, fam text, spec text, kurs text, log text, "
+                "pass text, bal integer)");
             QSqlQuery(db).exec("insert into users(fam, log) values('X', 'x')");
             db.close();
         }
@@ -265,7 +280,8 @@ private Q_SLOTS:
         ProgramFolderFixture folder;
         folder.makeUsers();
         for (int i = 0; i < 3; ++i)
-            folder.exec("User.mdb", "insert into users(fam, log) values(?, ?)", { QString("F%1").arg(i), "l" });
+            folder.exec(
+                "User.mdb", "insert into users(fam, log) values(?, ?)", { QString("F%1").arg(i), "l" });
         QueryComponent query;
         query.setConnectionString(ConnectionString::forUsers());
         // Counted five, but two were deleted by another copy of the program before the listing.
@@ -339,9 +355,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("fault");
-        QTest::newRow("choice and open")
-            << "# comment\nВопрос: Q1\nA) a\nB) b\nОтвет: B\n\n\nВопрос: Q2\nОтвет запишите числом.\nОтвет: 8\n" << 2
-            << "";
+        QTest::newRow("choice and open") << "# comment\nВопрос: Q1\nA) a\nB) b\nОтвет: B\n\n\nВопрос: "
+                                            "Q2\nОтвет запишите числом.\nОтвет: 8\n"
+                                         << 2 << "";
         QTest::newRow("no options") << "Вопрос: Q\nОтвет: слово   \n" << 1 << "";
         QTest::newRow("no answer") << "Вопрос: Q\nA) a\n" << 0 << "строка 2";
         QTest::newRow("no question") << "A) a\nОтвет: A\n" << 0 << "строка 1";
@@ -363,7 +379,8 @@ private Q_SLOTS:
     }
     void bankSourceFields()
     {
-        const auto rows = BankSource::parse("Вопрос: Сколько?\nA) 1\nB) 2 \nОтвет: B\n\nВопрос: Как?\nОтвет: так\n", "b");
+        const auto rows
+            = BankSource::parse("Вопрос: Сколько?\nA) 1\nB) 2 \nОтвет: B\n\nВопрос: Как?\nОтвет: так\n", "b");
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].vopros, QStringLiteral("Сколько?"));
         QCOMPARE(rows[0].var, QStringLiteral("A) 1\nB) 2"));

@@ -1,20 +1,20 @@
 // Start-up order, the meaning of Show and Close, failures in handlers, the splash and about windows.
+#include "accounts/Unit5.h"
+#include "accounts/Unit6.h"
+#include "accounts/Unit7.h"
 #include "app/messages.h"
 #include "app/registry.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "data/dataerror.h"
-#include "accounts/Unit5.h"
-#include "accounts/Unit6.h"
-#include "accounts/Unit7.h"
 #include "reader/Unit10.h"
 #include "reader/Unit2.h"
 #include "results/Unit8.h"
-#include "testing/Unit4.h"
 #include "shell/Unit3.h"
 #include "shell/Unit9.h"
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
+#include "testing/Unit4.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +75,8 @@ private Q_SLOTS:
         Startup::createWindows();
         Startup::setCreationObserver({});
         QCOMPARE(order,
-            QStringList({ "Form9", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7", "Form8", "Form10" }));
+            QStringList(
+                { "Form9", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7", "Form8", "Form10" }));
         QVERIFY(splashShownFirst);
         const QList<QWidget*> all { Form9, Form2, Form3, Form4, Form5, Form6, Form7, Form8, Form10 };
         for (QWidget* w : all)

@@ -10,8 +10,8 @@
 #include "app/startup.h"
 #include "data/connectionstring.h"
 #include "data/programfolder.h"
-#include "data/querycomponent.h"
 #include "data/queries.h"
+#include "data/querycomponent.h"
 #include "reader/Unit10.h"
 #include "reader/Unit2.h"
 #include "reader/cppwebbrowser.h"
@@ -91,11 +91,12 @@ void addSampleAccounts()
         int bal;
     };
     const Sample samples[] = { { "Смирнова", "Информатика", "3", "smirnova", 34 },
-        { "Кузнецов", "Информатика", "3", "kuznecov", 27 }, { "Попова", "Математика и информатика", "4", "popova", 38 },
+        { "Кузнецов", "Информатика", "3", "kuznecov", 27 },
+        { "Попова", "Математика и информатика", "4", "popova", 38 },
         { "Васильев", "Информатика", "2", "vasilev", -1 } };
     for (const Sample& s : samples) {
-        Store::addAccount(query, QString::fromUtf8(s.fam), QString::fromUtf8(s.spec), QString::fromUtf8(s.kurs),
-            QString::fromUtf8(s.log), QStringLiteral("пароль"));
+        Store::addAccount(query, QString::fromUtf8(s.fam), QString::fromUtf8(s.spec),
+            QString::fromUtf8(s.kurs), QString::fromUtf8(s.log), QStringLiteral("пароль"));
         if (s.bal >= 0)
             Store::storeResult(query, QString::fromUtf8(s.log), s.bal, today);
     }

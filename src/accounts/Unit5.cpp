@@ -12,40 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent, const QRect& place)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setFont(designFontPixels(16, true));
-    // Labels size themselves to their text: a substitute for the designed font may be wider.
-    label->setGeometry(QRect(place.topLeft(), place.size().expandedTo(label->sizeHint())));
-    return label;
-}
-
-QLineEdit* makeEdit(const QString& name, QWidget* parent, const QRect& place)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setFont(designFontPixels(16, true));
-    edit->setGeometry(place);
-    return edit;
-}
-
-QPushButton* makeButton(
-    const QString& name, const QString& caption, int pixels, QWidget* parent, const QRect& place)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setFont(designFontPixels(pixels, true));
-    button->setGeometry(place);
-    // Enter and Esc have no window-wide meaning here.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-}
-
 TForm5::TForm5()
 {
     setObjectName(QStringLiteral("Form5"));
@@ -56,21 +22,23 @@ TForm5::TForm5()
     resize(534, 222);
     move(671, 330);
 
-    Label3 = makeLabel(
-        QStringLiteral("Label3"), QStringLiteral("Пожалуйста, авторизуйтесь!"), this, QRect(96, 8, 245, 20));
-    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Логин"), this, QRect(24, 48, 52, 20));
-    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Пароль"), this, QRect(24, 80, 65, 20));
-    Edit1 = makeEdit(QStringLiteral("Edit1"), this, QRect(112, 40, 153, 28));
-    Edit2 = makeEdit(QStringLiteral("Edit2"), this, QRect(112, 80, 153, 28));
+    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("Пожалуйста, авторизуйтесь!"), this,
+        QRect(96, 8, 245, 20), designFontPixels(16, true));
+    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Логин"), this, QRect(24, 48, 52, 20),
+        designFontPixels(16, true));
+    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Пароль"), this, QRect(24, 80, 65, 20),
+        designFontPixels(16, true));
+    Edit1 = makeEdit(QStringLiteral("Edit1"), this, QRect(112, 40, 153, 28), designFontPixels(16, true));
+    Edit2 = makeEdit(QStringLiteral("Edit2"), this, QRect(112, 80, 153, 28), designFontPixels(16, true));
     hidePassword(Edit2);
-    Button4 = makeButton(
-        QStringLiteral("Button4"), QStringLiteral("Очистить поля"), 16, this, QRect(288, 40, 201, 25));
-    Button1 = makeButton(
-        QStringLiteral("Button1"), QStringLiteral("Начать тестирование"), 16, this, QRect(288, 80, 201, 25));
-    Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Добавить нового пользователя"), 13, this,
-        QRect(32, 136, 249, 25));
-    Button3
-        = makeButton(QStringLiteral("Button3"), QStringLiteral("Отмена"), 13, this, QRect(304, 136, 75, 25));
+    Button4 = makeButton(QStringLiteral("Button4"), QStringLiteral("Очистить поля"), this,
+        QRect(288, 40, 201, 25), designFontPixels(16, true));
+    Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Начать тестирование"), this,
+        QRect(288, 80, 201, 25), designFontPixels(16, true));
+    Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Добавить нового пользователя"), this,
+        QRect(32, 136, 249, 25), designFontPixels(13, true));
+    Button3 = makeButton(QStringLiteral("Button3"), QStringLiteral("Отмена"), this, QRect(304, 136, 75, 25),
+        designFontPixels(13, true));
 
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);

@@ -10,38 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& place)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(place);
-    l->setFont(designFontPixels(16, true));
-    // Labels fit their text, wherever the platform's substitute font is wider than the designed one.
-    l->adjustSize();
-    return l;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, const QRect& place)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(place);
-    e->setFont(designFontPixels(13, true));
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& place)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(place);
-    b->setFont(designFontPixels(16, true));
-    b->setAutoDefault(false);
-    return b;
-}
-}
-
 TForm6::TForm6()
 {
     setObjectName(QStringLiteral("Form6"));
@@ -52,26 +20,34 @@ TForm6::TForm6()
     move(495, 143);
 
     // Made in tab order: the buttons, then the panel's edits from the bottom up.
-    Button1 = button(this, "Button1", QStringLiteral("Добавить"), { 80, 280, 97, 25 });
-    Button2 = button(this, "Button2", QStringLiteral("Очистить поля"), { 192, 280, 137, 25 });
-    Button3 = button(this, "Button3", QStringLiteral("Отмена"), { 336, 280, 75, 25 });
+    Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Добавить"), this, { 80, 280, 97, 25 },
+        designFontPixels(16, true));
+    Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Очистить поля"), this,
+        { 192, 280, 137, 25 }, designFontPixels(16, true));
+    Button3 = makeButton(QStringLiteral("Button3"), QStringLiteral("Отмена"), this, { 336, 280, 75, 25 },
+        designFontPixels(16, true));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(48, 56, 401, 193);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-    Label1 = label(Panel1, "Label1", QStringLiteral("Фамилия :"), { 18, 16, 90, 20 });
-    Label2 = label(Panel1, "Label2", QStringLiteral("Сециальность:"), { 14, 48, 128, 20 });
-    Label3 = label(Panel1, "Label3", QStringLiteral("Курс:"), { 14, 80, 44, 20 });
-    Label4 = label(Panel1, "Label4", QStringLiteral("Логин:"), { 15, 112, 57, 20 });
-    Label5 = label(Panel1, "Label5", QStringLiteral("Пароль:"), { 16, 148, 70, 20 });
-    Edit5 = edit(Panel1, "Edit5", { 160, 148, 217, 24 });
+    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Фамилия :"), Panel1, { 18, 16, 90, 20 },
+        designFontPixels(16, true));
+    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Сециальность:"), Panel1, { 14, 48, 128, 20 },
+        designFontPixels(16, true));
+    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("Курс:"), Panel1, { 14, 80, 44, 20 },
+        designFontPixels(16, true));
+    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Логин:"), Panel1, { 15, 112, 57, 20 },
+        designFontPixels(16, true));
+    Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("Пароль:"), Panel1, { 16, 148, 70, 20 },
+        designFontPixels(16, true));
+    Edit5 = makeEdit(QStringLiteral("Edit5"), Panel1, { 160, 148, 217, 24 }, designFontPixels(13, true));
     hidePassword(Edit5);
-    Edit4 = edit(Panel1, "Edit4", { 160, 112, 217, 24 });
-    Edit3 = edit(Panel1, "Edit3", { 160, 80, 217, 24 });
-    Edit2 = edit(Panel1, "Edit2", { 160, 48, 217, 24 });
-    Edit1 = edit(Panel1, "Edit1", { 160, 16, 217, 24 });
+    Edit4 = makeEdit(QStringLiteral("Edit4"), Panel1, { 160, 112, 217, 24 }, designFontPixels(13, true));
+    Edit3 = makeEdit(QStringLiteral("Edit3"), Panel1, { 160, 80, 217, 24 }, designFontPixels(13, true));
+    Edit2 = makeEdit(QStringLiteral("Edit2"), Panel1, { 160, 48, 217, 24 }, designFontPixels(13, true));
+    Edit1 = makeEdit(QStringLiteral("Edit1"), Panel1, { 160, 16, 217, 24 }, designFontPixels(13, true));
 
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);

@@ -20,32 +20,14 @@ TForm7::TForm7()
     resize(326, 96);
     move(531, 237);
 
-    Label1 = new QLabel(QStringLiteral("Логин:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 8, 41, 13);
-    Label2 = new QLabel(QStringLiteral("Пароль:"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(8, 48, 49, 13);
-    // Labels fit their text, wherever the platform's substitute font is wider than the designed one.
-    Label1->adjustSize();
-    Label2->adjustSize();
-
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(80, 8, 121, 21);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setGeometry(80, 40, 121, 21);
+    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Логин:"), this, { 8, 8, 41, 13 });
+    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Пароль:"), this, { 8, 48, 49, 13 });
+    Edit1 = makeEdit(QStringLiteral("Edit1"), this, { 80, 8, 121, 21 });
+    Edit2 = makeEdit(QStringLiteral("Edit2"), this, { 80, 40, 121, 21 });
     hidePassword(Edit2);
-
-    Button1 = new QPushButton(QStringLiteral("Войти"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(216, 8, 75, 25);
-    Button1->setAutoDefault(false);
-    Button2 = new QPushButton(QStringLiteral("Очистить поля"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(216, 40, 89, 25);
-    Button2->setAutoDefault(false);
+    Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Войти"), this, { 216, 8, 75, 25 });
+    Button2
+        = makeButton(QStringLiteral("Button2"), QStringLiteral("Очистить поля"), this, { 216, 40, 89, 25 });
 
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Button1);

@@ -14,7 +14,6 @@
 #include "../shell/Unit9.h"
 #include "../testing/Unit4.h"
 
-
 #include <unistd.h>
 
 namespace {

@@ -46,5 +46,6 @@ void Window::closeEvent(QCloseEvent* event)
 
 void Window::connectClick(QAbstractButton* button, std::function<void()> handler)
 {
-    connect(button, &QAbstractButton::clicked, this, [handler = std::move(handler)] { Failure::guard(handler); });
+    connect(
+        button, &QAbstractButton::clicked, this, [handler = std::move(handler)] { Failure::guard(handler); });
 }

@@ -31,7 +31,8 @@ QVector<BankRow> BankSource::parse(const QString& text, const QString& fileName)
         if (!block.first().startsWith(kQuestion))
             fail(blockStart, QStringLiteral("вопрос должен начинаться с «Вопрос: »"));
         if (block.size() < 2 || !block.last().startsWith(kAnswer))
-            fail(blockStart + int(block.size()) - 1, QStringLiteral("вопрос должен кончаться строкой «Ответ: »"));
+            fail(blockStart + int(block.size()) - 1,
+                QStringLiteral("вопрос должен кончаться строкой «Ответ: »"));
         BankRow row;
         row.vopros = block.first().mid(kQuestion.size());
         row.var = block.mid(1, block.size() - 2).join(QLatin1Char('\n'));

@@ -46,8 +46,8 @@ void CaseFold::registerOn(QSqlDatabase& db)
         sqlite = *static_cast<sqlite3* const*>(handle.data());
     if (!sqlite)
         throw DataError(QStringLiteral("Не удалось подготовить подключение к базе данных"));
-    const int rc = sqlite3_create_function_v2(sqlite, kFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-        casefoldFunction, nullptr, nullptr, nullptr);
+    const int rc = sqlite3_create_function_v2(sqlite, kFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+        nullptr, casefoldFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw DataError(QStringLiteral("Не удалось подготовить подключение к базе данных"));
 }

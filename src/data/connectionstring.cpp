@@ -2,7 +2,6 @@
 
 #include "programfolder.h"
 
-
 QString ConnectionString::compose(const QString& programFolder, const char* fileText)
 {
     return QString::fromUtf8(kProvider) + programFolder + QString::fromUtf8(fileText);

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Connection strings name a database file as "Provider=...;Data Source=<folder><file>;Persist Security Info=False".
+// Connection strings name a database file as "Provider=...;Data Source=<folder><file>;Persist Security
+// Info=False".
 namespace ConnectionString {
 inline constexpr auto kProvider = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
 inline constexpr auto kUserFile = "User.mdb;Persist Security Info=False";

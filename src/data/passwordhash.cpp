@@ -32,7 +32,8 @@ bool PasswordHash::verify(const QString& hash, const QString& password)
         return false;
     const QByteArray h = hash.toLatin1();
     const QByteArray bytes = password.toUtf8();
-    return crypto_pwhash_str_verify(h.constData(), bytes.constData(), static_cast<unsigned long long>(bytes.size()))
+    return crypto_pwhash_str_verify(
+               h.constData(), bytes.constData(), static_cast<unsigned long long>(bytes.size()))
         == 0;
 }
 

@@ -107,7 +107,8 @@ QVector<AccountRow> Store::listAccounts(QueryComponent& query, int n)
 {
     QVector<AccountRow> rows;
     rows.reserve(n);
-    Queries::listing(query, Queries::Q8, {}, n, [&](const QueryComponent& row) { rows.append(accountRow(row)); });
+    Queries::listing(
+        query, Queries::Q8, {}, n, [&](const QueryComponent& row) { rows.append(accountRow(row)); });
     return rows;
 }
 
@@ -120,8 +121,8 @@ QVector<AccountRow> Store::listSurname(QueryComponent& query, const QString& fam
 {
     QVector<AccountRow> rows;
     rows.reserve(n);
-    Queries::listing(
-        query, Queries::Q10, { { "fam", fam } }, n, [&](const QueryComponent& row) { rows.append(accountRow(row)); });
+    Queries::listing(query, Queries::Q10, { { "fam", fam } }, n,
+        [&](const QueryComponent& row) { rows.append(accountRow(row)); });
     return rows;
 }
 

@@ -43,7 +43,8 @@ inline constexpr Query Q6 { "Q6", File::Users, Order::Statement,
 inline constexpr Query Q7 { "Q7", File::Users, Order::Count, "select count(*) from users;" };
 // The listing carries the row's id instead of its password hash: the grid shows only a mask,
 // and deletion needs to name exactly one account.
-inline constexpr Query Q8 { "Q8", File::Users, Order::Listing, "select id,fam,spec,kurs,log,bal,dat from users;" };
+inline constexpr Query Q8 { "Q8", File::Users, Order::Listing,
+    "select id,fam,spec,kurs,log,bal,dat from users;" };
 inline constexpr Query Q9 { "Q9", File::Users, Order::Count,
     "select count(*) from users where casefold(fam) = casefold(:fam);" };
 inline constexpr Query Q10 { "Q10", File::Users, Order::Listing,

@@ -52,11 +52,12 @@ public:
         if (m_path.isEmpty())
             throw DataError(QStringLiteral("В строке подключения не указан файл базы данных"));
         if (!QFileInfo(m_path).isFile())
-            throw DataError(QStringLiteral("Не найден файл базы данных «%1» (%2)").arg(fileName(m_path), m_path));
+            throw DataError(
+                QStringLiteral("Не найден файл базы данных «%1» (%2)").arg(fileName(m_path), m_path));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         // mode=rw: the file must exist; SQLite never creates it.
-        db.setDatabaseName(QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded)
-            + QStringLiteral("?mode=rw"));
+        db.setDatabaseName(
+            QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
         db.setConnectOptions(
             QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(QueryComponent::kBusyTimeoutMs));
         if (!db.open())
@@ -75,7 +76,8 @@ public:
 
     [[noreturn]] void fail(const QString& driverText) const
     {
-        throw DataError(QStringLiteral("Ошибка базы данных «%1»: %2").arg(fileName(m_path), explain(driverText)));
+        throw DataError(
+            QStringLiteral("Ошибка базы данных «%1»: %2").arg(fileName(m_path), explain(driverText)));
     }
 
 private:

@@ -13,16 +13,6 @@
 
 namespace {
 constexpr int kColumnWidths[AccountTableModel::kColumns] = { 256, 146, 65, 181, 173, 63, 64 };
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& place)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(place);
-    b->setFont(designFontPixels(13, true));
-    b->setAutoDefault(false);
-    return b;
-}
 }
 
 TForm8::TForm8()
@@ -51,10 +41,14 @@ TForm8::TForm8()
     Edit1->setGeometry(64, 288, 121, 24);
     Edit1->setFont(designFontPixels(13, true));
 
-    Button1 = button(this, "Button1", QStringLiteral("Найти"), { 200, 288, 75, 25 });
-    Button4 = button(this, "Button4", QStringLiteral("Удалить запись"), { 368, 288, 129, 25 });
-    Button3 = button(this, "Button3", QStringLiteral("Закрыть"), { 576, 288, 75, 25 });
-    Button2 = button(this, "Button2", QStringLiteral("Очистить поле ввода"), { 8, 320, 169, 25 });
+    Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Найти"), this, { 200, 288, 75, 25 },
+        designFontPixels(13, true));
+    Button4 = makeButton(QStringLiteral("Button4"), QStringLiteral("Удалить запись"), this,
+        { 368, 288, 129, 25 }, designFontPixels(13, true));
+    Button3 = makeButton(QStringLiteral("Button3"), QStringLiteral("Закрыть"), this, { 576, 288, 75, 25 },
+        designFontPixels(13, true));
+    Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Очистить поле ввода"), this,
+        { 8, 320, 169, 25 }, designFontPixels(13, true));
 
     setTabOrder(StringGrid1, Edit1);
     setTabOrder(Edit1, Button1);

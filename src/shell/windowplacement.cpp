@@ -1,7 +1,9 @@
 #include "windowplacement.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -12,7 +14,8 @@ const QString kDesignFamily = QStringLiteral("MS Sans Serif");
 void substituteDesignFamily()
 {
     static const bool done = [] {
-        QFont::insertSubstitutions(kDesignFamily, { QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });
+        QFont::insertSubstitutions(
+            kDesignFamily, { QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });
         return true;
     }();
     Q_UNUSED(done);
@@ -62,4 +65,38 @@ void hidePassword(QLineEdit* edit)
 {
     edit->setEchoMode(QLineEdit::Password);
     edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
+
+QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent, const QRect& place,
+    const std::optional<QFont>& font)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    if (font)
+        label->setFont(*font);
+    label->setGeometry(QRect(place.topLeft(), place.size().expandedTo(label->sizeHint())));
+    return label;
+}
+
+QLineEdit* makeEdit(
+    const QString& name, QWidget* parent, const QRect& place, const std::optional<QFont>& font)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    if (font)
+        edit->setFont(*font);
+    edit->setGeometry(place);
+    return edit;
+}
+
+QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent, const QRect& place,
+    const std::optional<QFont>& font)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    if (font)
+        button->setFont(*font);
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    return button;
 }

@@ -1,8 +1,14 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
+#include <QString>
 
+#include <optional>
+
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // The designed font of the windows; the platform substitutes its own where it is missing.
@@ -14,3 +20,13 @@ void fillScreen(QWidget* window);
 void centreOnScreen(QWidget* window);
 // A password field that shows every character as '*', whatever the style's own mask.
 void hidePassword(QLineEdit* edit);
+
+// Controls as designed: the designed name as object name, the designed place, and a font of their own
+// where one is given (otherwise the parent's). Labels grow to their text, since a substitute for the
+// designed font may be wider; buttons never act on Enter for the whole window.
+QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent, const QRect& place,
+    const std::optional<QFont>& font = std::nullopt);
+QLineEdit* makeEdit(const QString& name, QWidget* parent, const QRect& place,
+    const std::optional<QFont>& font = std::nullopt);
+QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent, const QRect& place,
+    const std::optional<QFont>& font = std::nullopt);

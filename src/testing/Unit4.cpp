@@ -26,14 +26,6 @@ constexpr int kControlBand = 160;
 const QString kLetterCaptions[] = { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
     QStringLiteral("D"), QStringLiteral("E") };
 
-QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent, const QRect& place)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    return button;
-}
-
 void colour(QFrame* shape, const QColor& colour)
 {
     QPalette palette = shape->palette();

@@ -5,8 +5,8 @@
 #include <random>
 
 namespace {
-const QString kLetters[] = { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-    QStringLiteral("E") };
+const QString kLetters[] = { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+    QStringLiteral("D"), QStringLiteral("E") };
 }
 
 bool TestLogic::isLetter(const QString& text)
@@ -67,7 +67,8 @@ bool TestLogic::isRight(const QString& rightAnswer, const QString& answer)
     return !answer.isEmpty() && answer == rightAnswer;
 }
 
-int TestLogic::score(const QVector<BankRow>& bank, const QVector<int>& slotQuestion, const QVector<QString>& slotAnswer)
+int TestLogic::score(
+    const QVector<BankRow>& bank, const QVector<int>& slotQuestion, const QVector<QString>& slotAnswer)
 {
     int right = 0;
     for (int i = 0; i < slotQuestion.size() && i < slotAnswer.size(); ++i) {

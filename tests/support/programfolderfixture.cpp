@@ -7,15 +7,15 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QFileInfo>
 #include <QTest>
 #include <QUuid>
 
@@ -99,14 +99,16 @@ qint64 ProgramFolderFixture::addAccount(const QString& fam, const QString& spec,
     qint64 id = 0;
     withDatabase(file(QStringLiteral("User.mdb")), true, [&](QSqlDatabase& db) {
         QSqlQuery q = run(db,
-            QStringLiteral("insert into users(fam, spec, kurs, log, pass, bal, dat) values(?, ?, ?, ?, ?, ?, ?)"),
+            QStringLiteral(
+                "insert into users(fam, spec, kurs, log, pass, bal, dat) values(?, ?, ?, ?, ?, ?, ?)"),
             { fam, spec, kurs, login, PasswordHash::make(password), bal, dat });
         id = q.lastInsertId().toLongLong();
     });
     return id;
 }
 
-QVariant ProgramFolderFixture::scalar(const QString& fileName, const QString& sql, const QVariantList& params) const
+QVariant ProgramFolderFixture::scalar(
+    const QString& fileName, const QString& sql, const QVariantList& params) const
 {
     QVariant value;
     withDatabase(file(fileName), true, [&](QSqlDatabase& db) {

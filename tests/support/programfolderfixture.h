@@ -26,7 +26,8 @@ public:
         const QString& password, const QVariant& bal = {}, const QVariant& dat = {});
     // Plain reads and writes beside the program, for checking what it stored.
     QVariant scalar(const QString& fileName, const QString& sql, const QVariantList& params = {}) const;
-    QList<QVariantList> rows(const QString& fileName, const QString& sql, const QVariantList& params = {}) const;
+    QList<QVariantList> rows(
+        const QString& fileName, const QString& sql, const QVariantList& params = {}) const;
     void exec(const QString& fileName, const QString& sql, const QVariantList& params = {}) const;
     void remove(const QString& fileName) const;
     void writeText(const QString& fileName, const QByteArray& text) const;

@@ -55,12 +55,13 @@ void waitForLoad(CppWebBrowser* viewer)
     pause(700);
 }
 
-void shoot(QWidget* window, const char* name)
+void shoot(QWidget* window, const char* name, const QSize& size = {})
 {
     pause(400);
     window->raise();
     pause(200);
-    const QPixmap shot = window->screen()->grabWindow(window->winId());
+    const QPixmap shot = window->screen()->grabWindow(
+        window->winId(), 0, 0, size.isValid() ? size.width() : -1, size.isValid() ? size.height() : -1);
     const QString file = outDir + QLatin1Char('/') + QLatin1String(name);
     if (!shot.save(file, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
@@ -132,7 +133,8 @@ int main(int argc, char** argv)
 
     Startup::createWindows();
     Form9->Show();
-    shoot(Form9, "splash.png");
+    // The title picture with its two buttons; the rest of a wide screen is plain background.
+    shoot(Form9, "splash.png", QSize(1024, 727));
 
     Form2->Show();
     hideAllBut(Form2);

@@ -82,6 +82,8 @@ TForm2::TForm2()
         for (const TopicNode& topic : group.topics) {
             auto* item = new QTreeWidgetItem(groupItem, { topic.title });
             item->setData(0, kPageRole, topic.page);
+            // Long titles do not fit the tree's width; the whole title shows on hovering.
+            item->setToolTip(0, topic.title);
         }
     }
     TreeView1->collapseAll();

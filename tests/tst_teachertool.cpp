@@ -1,0 +1,69 @@
+// The command that changes the teacher's login and password in uchebnik.ini.
+#include "accounts/teachersettings.h"
+#include "support/testmain.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+class TestTeacherTool : public QObject
+{
+    Q_OBJECT
+
+    static int run(const QString& ini, const QByteArray& input)
+    {
+        QProcess tool;
+        tool.start(qEnvironmentVariable("UCHEBNIK_PROGRAM_DIR") + "/uchebnik-teacher-password", { ini });
+        tool.write(input);
+        tool.closeWriteChannel();
+        if (!tool.waitForFinished(60000))
+            return -1;
+        return tool.exitCode();
+    }
+
+private Q_SLOTS:
+    void changes_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("new login and password")
+            << QByteArray("Преподаватель\nНовый пароль 1\nНовый пароль 1\n") << 0 << "Преподаватель"
+            << "Новый пароль 1";
+        QTest::newRow("Enter keeps the login") << QByteArray("\nsecret\nsecret\n") << 0 << "tulpe"
+                                               << "secret";
+        QTest::newRow("passwords differ") << QByteArray("x\nsecret\nSecret\n") << 1 << "tulpe"
+                                          << "tulpe";
+        QTest::newRow("empty password") << QByteArray("x\n\n\n") << 1 << "tulpe"
+                                        << "tulpe";
+        QTest::newRow("input cut short") << QByteArray("x\nsecret\n") << 1 << "tulpe"
+                                         << "tulpe";
+    }
+    void changes()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("uchebnik.ini");
+        QCOMPARE(run(ini, input), exitCode);
+        QVERIFY(TeacherSettings::accepts(ini, login, password));
+        QVERIFY(!TeacherSettings::accepts(ini, login, password + " "));
+        if (exitCode != 0) {
+            QVERIFY(!QFile::exists(ini));
+            return;
+        }
+        // Only the hash is written, never the password.
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(!text.contains(password));
+        QVERIFY(TeacherSettings::passwordSetting(ini).startsWith("$argon2id$"));
+        QVERIFY(!TeacherSettings::accepts(ini, "tulpe", "tulpe"));
+    }
+};
+
+UCHEBNIK_TEST_MAIN(TestTeacherTool)
+#include "tst_teachertool.moc"

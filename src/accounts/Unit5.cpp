@@ -19,7 +19,8 @@ TForm5::TForm5()
     setFont(designFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    resize(534, 222);
+    // Designed outer size 534 x 222; the client area is that less the frame and the title bar.
+    resize(526, 188);
     move(671, 330);
 
     Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("Пожалуйста, авторизуйтесь!"), this,

@@ -12,7 +12,9 @@ TForm10::TForm10()
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Руководство пользователя"));
     setFont(designFont());
-    setGeometry(160, 0, 1080, 728);
+    // Designed outer size 1080 x 728 at 160, 0; the client area is that less the frame and the title bar.
+    resize(1072, 694);
+    move(160, 0);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,12 +1,8 @@
-// The results window: listing, search, deletion of exactly the selected account, the grid's rows,
-// and the road from a new student's registration to the teacher deleting the account.
-#include "accounts/Unit6.h"
-#include "accounts/Unit7.h"
+// The results window: listing, search, deletion of exactly the selected account, the grid's rows.
+// The road from a new student's registration to the teacher deleting the account is in tst_roads.
 #include "app/messages.h"
 #include "app/registry.h"
-#include "data/connectionstring.h"
 #include "data/passwordhash.h"
-#include "data/querycomponent.h"
 #include "results/Unit8.h"
 #include "results/accounttablemodel.h"
 #include "results/stringgrid.h"
@@ -443,54 +439,6 @@ private slots:
         QTest::keyClick(grid(), Qt::Key_Return);
         QVERIFY(!grid()->viewport()->findChild<QLineEdit*>()); // no editor was opened
         QCOMPARE(grid()->Cells(0, 1), QStringLiteral("Иванов"));
-    }
-
-    // The road: a student registers, finishes a test, and the teacher finds, searches and deletes the
-    // account.
-    void road()
-    {
-        createWindow(); // empty table at start-up
-        QCOMPARE(log->messages, QStringList { kNoRecords });
-        log->clear();
-        Form6 = new TForm6();
-        Form6->FormCreate();
-        Form7 = new TForm7();
-
-        Form6->Show();
-        typeInto(Form6->Edit1, QStringLiteral("Кузнецова"));
-        typeInto(Form6->Edit2, QStringLiteral("ПМИ"));
-        typeInto(Form6->Edit3, QStringLiteral("4"));
-        typeInto(Form6->Edit4, QStringLiteral("kuz"));
-        typeInto(Form6->Edit5, QStringLiteral("п@роль"));
-        QTest::mouseClick(Form6->Button1, Qt::LeftButton);
-        QCOMPARE(log->messages, QStringList { QStringLiteral("Пользователь успешно добавлен") });
-        log->clear();
-
-        // What the tester does: the sign-in and the stored result.
-        QueryComponent query;
-        query.setConnectionString(ConnectionString::forUsers());
-        QCOMPARE(Store::countSignIn(query, QStringLiteral("KUZ"), QStringLiteral("п@роль")), 1);
-        Store::storeResult(query, QStringLiteral("kuz"), 33, QStringLiteral("15.05.2024"));
-
-        Form7->Show();
-        typeInto(Form7->Edit1, QStringLiteral("tulpe"));
-        typeInto(Form7->Edit2, QStringLiteral("tulpe"));
-        QTest::mouseClick(Form7->Button1, Qt::LeftButton);
-        QVERIFY(Form8->isVisible());
-        QCOMPARE(grid()->Cells(0, 1), QStringLiteral("Кузнецова"));
-        QCOMPARE(grid()->Cells(3, 1), QStringLiteral("kuz"));
-        QCOMPARE(grid()->Cells(4, 1), kMask);
-        QCOMPARE(grid()->Cells(5, 1), QStringLiteral("33"));
-        QCOMPARE(grid()->Cells(6, 1), QStringLiteral("15.05.2024"));
-
-        typeInto(Form8->Edit1, QStringLiteral("КУЗНЕЦОВА"));
-        QTest::mouseClick(Form8->Button1, Qt::LeftButton);
-        QCOMPARE(shownLogins(), QStringList { "kuz" });
-        clickCell(2, 1);
-        QTest::mouseClick(Form8->Button4, Qt::LeftButton);
-        QCOMPARE(logins(), QStringList {});
-        QCOMPARE(log->messages, QStringList { kNoRecords });
-        QVERIFY(log->errors.isEmpty());
     }
 };
 

@@ -1,0 +1,112 @@
+// Whole roads through the real program, every window created as start-up creates them:
+// a new student registers from the sign-in, signs in, takes and finishes a test; the teacher
+// signs in, finds the result, searches the surname in capitals and deletes the account.
+#include "accounts/Unit5.h"
+#include "accounts/Unit6.h"
+#include "accounts/Unit7.h"
+#include "app/registry.h"
+#include "app/startup.h"
+#include "reader/Unit2.h"
+#include "results/Unit8.h"
+#include "results/stringgrid.h"
+#include "shell/Unit9.h"
+#include "support/programfolderfixture.h"
+#include "support/testmain.h"
+#include "testing/Unit4.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+class TestRoads : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void studentToTeacher()
+    {
+        ProgramFolderFixture folder;
+        folder.makeUsers();
+        // Question i has the right answer "ABCDE"[i % 5]: the road can answer right on purpose.
+        folder.makeBank(ProgramFolderFixture::numberedBank(60));
+        MessageLog log;
+        Startup::createWindows();
+        QCOMPARE(log.messages, QStringList { QStringLiteral("Запись отсутствует") }); // no accounts yet
+        log.clear();
+
+        QTest::mouseClick(Form9->Button1, Qt::LeftButton);
+        QVERIFY(Form2->isVisible());
+        Form2->N5->trigger();
+        QVERIFY(Form5->isVisible());
+        QTest::mouseClick(Form5->Button2, Qt::LeftButton);
+        QVERIFY(Form6->isVisible());
+        typeInto(Form6->Edit1, QStringLiteral("Кузнецова"));
+        typeInto(Form6->Edit2, QStringLiteral("Информатика"));
+        typeInto(Form6->Edit3, QStringLiteral("3"));
+        typeInto(Form6->Edit4, QStringLiteral("kuz"));
+        typeInto(Form6->Edit5, QStringLiteral("Пароль'1"));
+        QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+        QCOMPARE(log.messages, QStringList { QStringLiteral("Пользователь успешно добавлен") });
+        QVERIFY(!Form6->isVisible());
+        QVERIFY(Form5->isVisible());
+        log.clear();
+
+        // The login in capitals signs in; the tester takes it as typed.
+        typeInto(Form5->Edit1, QStringLiteral("KUZ"));
+        typeInto(Form5->Edit2, QStringLiteral("Пароль'1"));
+        QTest::mouseClick(Form5->Button1, Qt::LeftButton);
+        QVERIFY(log.messages.isEmpty());
+        QVERIFY(Form4->isVisible());
+        QVERIFY(!Form5->isVisible());
+        QCOMPARE(Form4->StudentLogin, QStringLiteral("KUZ"));
+
+        // Seven right answers, three wrong ones, the rest left open.
+        const QVector<QPushButton*>& navigator = Form4->navigator();
+        QCOMPARE(navigator.size(), 40);
+        QPushButton* const letters[]
+            = { Form4->Button1, Form4->Button2, Form4->Button3, Form4->Button4, Form4->Button5 };
+        for (int slot = 0; slot < 10; ++slot) {
+            QTest::mouseClick(navigator[slot], Qt::LeftButton);
+            const QString first = Form4->Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0);
+            const int question = first.section(QLatin1Char(' '), 1).toInt();
+            const int right = question % 5;
+            QTest::mouseClick(letters[slot < 7 ? right : (right + 1) % 5], Qt::LeftButton);
+        }
+        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
+        QCOMPARE(Form4->Label1->text(), QStringLiteral("7"));
+        const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+        QCOMPARE(folder.rows("User.mdb", "select log, bal, dat from users"),
+            (QList<QVariantList> { { "kuz", 7, today } }));
+        QTest::mouseClick(Form4->Button9, Qt::LeftButton);
+        QVERIFY(!Form4->isVisible());
+
+        // The teacher.
+        Form2->N9->trigger();
+        QVERIFY(Form7->isVisible());
+        typeInto(Form7->Edit1, QStringLiteral("tulpe"));
+        typeInto(Form7->Edit2, QStringLiteral("tulpe"));
+        QTest::mouseClick(Form7->Button1, Qt::LeftButton);
+        QVERIFY(Form8->isVisible());
+        QVERIFY(!Form7->isVisible());
+        StringGrid* grid = Form8->StringGrid1;
+        const QStringList row { grid->Cells(0, 1), grid->Cells(1, 1), grid->Cells(2, 1), grid->Cells(3, 1),
+            grid->Cells(4, 1), grid->Cells(5, 1), grid->Cells(6, 1) };
+        QCOMPARE(row, QStringList({ "Кузнецова", "Информатика", "3", "kuz", "********", "7", today }));
+
+        typeInto(Form8->Edit1, QStringLiteral("КУЗНЕЦОВА"));
+        QTest::mouseClick(Form8->Button1, Qt::LeftButton);
+        QCOMPARE(grid->Cells(3, 1), QStringLiteral("kuz"));
+        QVERIFY(grid->Cells(3, 2).isEmpty());
+        QTest::mouseClick(Form8->Button4, Qt::LeftButton);
+        QCOMPARE(folder.scalar("User.mdb", "select count(*) from users").toInt(), 0);
+        QCOMPARE(log.messages, QStringList { QStringLiteral("Запись отсутствует") });
+        QVERIFY(log.errors.isEmpty());
+        Startup::destroyWindows();
+    }
+};
+
+UCHEBNIK_TEST_MAIN(TestRoads)
+#include "tst_roads.moc"

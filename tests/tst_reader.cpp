@@ -53,9 +53,7 @@ private Q_SLOTS:
     void init()
     {
         m_folder = new ProgramFolderFixture;
-        m_folder->makeUsers();
-        m_folder->addAccount("Демо", "Д", "1", "demo", "demo");
-        m_folder->makeBank(ProgramFolderFixture::numberedBank(45));
+        m_folder->makeReadyFolder();
         m_folder->copyPages();
         m_log = new MessageLog;
         Startup::createWindows();

@@ -61,9 +61,7 @@ private Q_SLOTS:
     void startUpOrderAndRegistry()
     {
         ProgramFolderFixture folder;
-        folder.makeUsers();
-        folder.addAccount("Демо", "Д", "1", "demo", "demo");
-        folder.makeBank(ProgramFolderFixture::numberedBank(45));
+        folder.makeReadyFolder();
         MessageLog log;
         QStringList order;
         bool splashShownFirst = true;
@@ -151,9 +149,7 @@ private Q_SLOTS:
     void splashWindow()
     {
         ProgramFolderFixture folder;
-        folder.makeUsers();
-        folder.addAccount("Демо", "Д", "1", "demo", "demo");
-        folder.makeBank(ProgramFolderFixture::numberedBank(45));
+        folder.makeReadyFolder();
         MessageLog log;
         Startup::createWindows();
         QVERIFY(Form9->windowFlags() & Qt::FramelessWindowHint);

@@ -70,6 +70,14 @@ void ProgramFolderFixture::makeUsers()
         [](QSqlDatabase& db) { run(db, QString::fromUtf8(Schema::kUsers), {}); });
 }
 
+void ProgramFolderFixture::makeReadyFolder()
+{
+    makeUsers();
+    addAccount(QStringLiteral("Демонстрационный"), QStringLiteral("Демонстрация"), QStringLiteral("1"),
+        QStringLiteral("demo"), QStringLiteral("demo"));
+    makeBank(numberedBank(45));
+}
+
 void ProgramFolderFixture::makeBank(const QVector<BankRow>& bank)
 {
     remove(QStringLiteral("db1.mdb"));

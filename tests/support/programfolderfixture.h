@@ -18,6 +18,9 @@ public:
     QString file(const QString& name) const { return m_path + name; }
 
     void makeUsers(); // empty users table
+    // Both files as a fresh install has them: one demo/demo account and a bank of 45 questions,
+    // so that start-up shows no message.
+    void makeReadyFolder();
     void makeBank(const QVector<BankRow>& rows);
     // A bank of n numbered choice questions; question i has right answer "ABCDE"[i % 5].
     static QVector<BankRow> numberedBank(int n);

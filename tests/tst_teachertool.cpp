@@ -63,6 +63,18 @@ private Q_SLOTS:
         QVERIFY(TeacherSettings::passwordSetting(ini).startsWith("$argon2id$"));
         QVERIFY(!TeacherSettings::accepts(ini, "tulpe", "tulpe"));
     }
+
+    void unwritableFileIsAFailure()
+    {
+        // The settings file's folder cannot exist: its parent is a plain file.
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString ini = dir.filePath("blocker/uchebnik.ini");
+        QCOMPARE(run(ini, "x\nsecret\nsecret\n"), 1);
+        QVERIFY(!QFile::exists(ini));
+    }
 };
 
 UCHEBNIK_TEST_MAIN(TestTeacherTool)

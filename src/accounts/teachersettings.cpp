@@ -1,5 +1,6 @@
 #include "teachersettings.h"
 
+#include "../data/dataerror.h"
 #include "../data/passwordhash.h"
 #include "../data/programfolder.h"
 
@@ -51,4 +52,7 @@ void TeacherSettings::write(const QString& file, const QString& newLogin, const 
     settings.setValue(QString::fromLatin1(kLoginKey), newLogin);
     settings.setValue(QString::fromLatin1(kPasswordKey), PasswordHash::make(password));
     settings.sync();
+    // A file that could not be written must not pass for a changed password.
+    if (settings.status() != QSettings::NoError)
+        throw DataError(QStringLiteral("Не удалось записать файл настроек «%1»").arg(file));
 }

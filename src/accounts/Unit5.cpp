@@ -19,27 +19,27 @@ TForm5::TForm5()
     setFont(designFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    // Designed outer size 534 x 222; the client area is that less the frame and the title bar.
-    resize(526, 188);
-    move(671, 330);
+    placeAsDesigned(this, { 671, 330, 534, 222 });
+    const QFont largeFont = designFontPixels(16, true);
+    const QFont smallFont = designFontPixels(13, true);
 
     Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("Пожалуйста, авторизуйтесь!"), this,
-        QRect(96, 8, 245, 20), designFontPixels(16, true));
-    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Логин"), this, QRect(24, 48, 52, 20),
-        designFontPixels(16, true));
-    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Пароль"), this, QRect(24, 80, 65, 20),
-        designFontPixels(16, true));
-    Edit1 = makeEdit(QStringLiteral("Edit1"), this, QRect(112, 40, 153, 28), designFontPixels(16, true));
-    Edit2 = makeEdit(QStringLiteral("Edit2"), this, QRect(112, 80, 153, 28), designFontPixels(16, true));
+        QRect(96, 8, 245, 20), largeFont);
+    Label1 = makeLabel(
+        QStringLiteral("Label1"), QStringLiteral("Логин"), this, QRect(24, 48, 52, 20), largeFont);
+    Label2 = makeLabel(
+        QStringLiteral("Label2"), QStringLiteral("Пароль"), this, QRect(24, 80, 65, 20), largeFont);
+    Edit1 = makeEdit(QStringLiteral("Edit1"), this, QRect(112, 40, 153, 28), largeFont);
+    Edit2 = makeEdit(QStringLiteral("Edit2"), this, QRect(112, 80, 153, 28), largeFont);
     hidePassword(Edit2);
-    Button4 = makeButton(QStringLiteral("Button4"), QStringLiteral("Очистить поля"), this,
-        QRect(288, 40, 201, 25), designFontPixels(16, true));
+    Button4 = makeButton(
+        QStringLiteral("Button4"), QStringLiteral("Очистить поля"), this, QRect(288, 40, 201, 25), largeFont);
     Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Начать тестирование"), this,
-        QRect(288, 80, 201, 25), designFontPixels(16, true));
+        QRect(288, 80, 201, 25), largeFont);
     Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Добавить нового пользователя"), this,
-        QRect(32, 136, 249, 25), designFontPixels(13, true));
-    Button3 = makeButton(QStringLiteral("Button3"), QStringLiteral("Отмена"), this, QRect(304, 136, 75, 25),
-        designFontPixels(13, true));
+        QRect(32, 136, 249, 25), smallFont);
+    Button3 = makeButton(
+        QStringLiteral("Button3"), QStringLiteral("Отмена"), this, QRect(304, 136, 75, 25), smallFont);
 
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);

@@ -15,39 +15,39 @@ TForm6::TForm6()
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Добавление пользователя"));
     setFont(designFont());
-    // Designed outer size 532 x 391; the client area is that less the frame and the title bar.
-    resize(524, 357);
-    move(495, 143);
+    placeAsDesigned(this, { 495, 143, 532, 391 });
+    const QFont captionFont = designFontPixels(16, true);
+    const QFont editFont = designFontPixels(13, true);
 
     // Made in tab order: the buttons, then the panel's edits from the bottom up.
-    Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Добавить"), this, { 80, 280, 97, 25 },
-        designFontPixels(16, true));
-    Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Очистить поля"), this,
-        { 192, 280, 137, 25 }, designFontPixels(16, true));
-    Button3 = makeButton(QStringLiteral("Button3"), QStringLiteral("Отмена"), this, { 336, 280, 75, 25 },
-        designFontPixels(16, true));
+    Button1 = makeButton(
+        QStringLiteral("Button1"), QStringLiteral("Добавить"), this, { 80, 280, 97, 25 }, captionFont);
+    Button2 = makeButton(
+        QStringLiteral("Button2"), QStringLiteral("Очистить поля"), this, { 192, 280, 137, 25 }, captionFont);
+    Button3 = makeButton(
+        QStringLiteral("Button3"), QStringLiteral("Отмена"), this, { 336, 280, 75, 25 }, captionFont);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(48, 56, 401, 193);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Фамилия :"), Panel1, { 18, 16, 90, 20 },
-        designFontPixels(16, true));
-    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Сециальность:"), Panel1, { 14, 48, 128, 20 },
-        designFontPixels(16, true));
-    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("Курс:"), Panel1, { 14, 80, 44, 20 },
-        designFontPixels(16, true));
-    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Логин:"), Panel1, { 15, 112, 57, 20 },
-        designFontPixels(16, true));
-    Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("Пароль:"), Panel1, { 16, 148, 70, 20 },
-        designFontPixels(16, true));
-    Edit5 = makeEdit(QStringLiteral("Edit5"), Panel1, { 160, 148, 217, 24 }, designFontPixels(13, true));
+    Label1 = makeLabel(
+        QStringLiteral("Label1"), QStringLiteral("Фамилия :"), Panel1, { 18, 16, 90, 20 }, captionFont);
+    Label2 = makeLabel(
+        QStringLiteral("Label2"), QStringLiteral("Сециальность:"), Panel1, { 14, 48, 128, 20 }, captionFont);
+    Label3 = makeLabel(
+        QStringLiteral("Label3"), QStringLiteral("Курс:"), Panel1, { 14, 80, 44, 20 }, captionFont);
+    Label4 = makeLabel(
+        QStringLiteral("Label4"), QStringLiteral("Логин:"), Panel1, { 15, 112, 57, 20 }, captionFont);
+    Label5 = makeLabel(
+        QStringLiteral("Label5"), QStringLiteral("Пароль:"), Panel1, { 16, 148, 70, 20 }, captionFont);
+    Edit5 = makeEdit(QStringLiteral("Edit5"), Panel1, { 160, 148, 217, 24 }, editFont);
     hidePassword(Edit5);
-    Edit4 = makeEdit(QStringLiteral("Edit4"), Panel1, { 160, 112, 217, 24 }, designFontPixels(13, true));
-    Edit3 = makeEdit(QStringLiteral("Edit3"), Panel1, { 160, 80, 217, 24 }, designFontPixels(13, true));
-    Edit2 = makeEdit(QStringLiteral("Edit2"), Panel1, { 160, 48, 217, 24 }, designFontPixels(13, true));
-    Edit1 = makeEdit(QStringLiteral("Edit1"), Panel1, { 160, 16, 217, 24 }, designFontPixels(13, true));
+    Edit4 = makeEdit(QStringLiteral("Edit4"), Panel1, { 160, 112, 217, 24 }, editFont);
+    Edit3 = makeEdit(QStringLiteral("Edit3"), Panel1, { 160, 80, 217, 24 }, editFont);
+    Edit2 = makeEdit(QStringLiteral("Edit2"), Panel1, { 160, 48, 217, 24 }, editFont);
+    Edit1 = makeEdit(QStringLiteral("Edit1"), Panel1, { 160, 16, 217, 24 }, editFont);
 
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);

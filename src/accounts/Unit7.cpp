@@ -16,9 +16,7 @@ TForm7::TForm7()
     setWindowTitle(QStringLiteral("Вход для преподавателя"));
     const QFont font = designFontPixels(11, true);
     setFont(font);
-    // Designed outer size 334 x 130; the client area is that less the frame and the title bar.
-    resize(326, 96);
-    move(531, 237);
+    placeAsDesigned(this, { 531, 237, 334, 130 });
 
     Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Логин:"), this, { 8, 8, 41, 13 });
     Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Пароль:"), this, { 8, 48, 49, 13 });

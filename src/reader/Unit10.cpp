@@ -12,9 +12,7 @@ TForm10::TForm10()
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Руководство пользователя"));
     setFont(designFont());
-    // Designed outer size 1080 x 728 at 160, 0; the client area is that less the frame and the title bar.
-    resize(1072, 694);
-    move(160, 0);
+    placeAsDesigned(this, { 160, 0, 1080, 728 });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -54,15 +54,18 @@ TForm2::TForm2()
     N6->setObjectName(QStringLiteral("N6"));
     N7 = N6->addAction(QStringLiteral("О программе"));
     N8 = N6->addAction(QStringLiteral("Руководство пользователя"));
-    const std::pair<QAction*, void (TForm2::*)()> items[]
-        = { { N2, &TForm2::N2Click }, { N9, &TForm2::N9Click }, { N3, &TForm2::N3Click },
-              { N5, &TForm2::N5Click }, { N7, &TForm2::N7Click }, { N8, &TForm2::N8Click } };
-    const char* names[] = { "N2", "N9", "N3", "N5", "N7", "N8" };
-    int i = 0;
-    for (const auto& [action, handler] : items) {
-        action->setObjectName(QString::fromLatin1(names[i++]));
-        connect(action, &QAction::triggered, this,
-            [this, handler = handler] { Failure::guard([&] { (this->*handler)(); }); });
+    const struct
+    {
+        QAction* action;
+        const char* name;
+        void (TForm2::*handler)();
+    } items[] = { { N2, "N2", &TForm2::N2Click }, { N9, "N9", &TForm2::N9Click },
+        { N3, "N3", &TForm2::N3Click }, { N5, "N5", &TForm2::N5Click }, { N7, "N7", &TForm2::N7Click },
+        { N8, "N8", &TForm2::N8Click } };
+    for (const auto& item : items) {
+        item.action->setObjectName(QString::fromLatin1(item.name));
+        connect(item.action, &QAction::triggered, this,
+            [this, handler = item.handler] { Failure::guard([&] { (this->*handler)(); }); });
     }
 
     m_client = new QWidget(this);

@@ -20,9 +20,8 @@ TForm8::TForm8()
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Результаты тестрирования"));
     setFont(designFont());
-    // Designed outer size 1002 x 391; the client area is that less the frame and the title bar.
-    resize(994, 357);
-    move(325, 119);
+    placeAsDesigned(this, { 325, 119, 1002, 391 });
+    const QFont controlFont = designFontPixels(13, true);
 
     StringGrid1 = new StringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -33,22 +32,22 @@ TForm8::TForm8()
     Label1 = new QLabel(QStringLiteral("Найти:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 288, 51, 16);
-    Label1->setFont(designFontPixels(13, true));
+    Label1->setFont(controlFont);
     // The label fits its text, wherever the platform's substitute font is wider than the designed one.
     Label1->adjustSize();
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(64, 288, 121, 24);
-    Edit1->setFont(designFontPixels(13, true));
+    Edit1->setFont(controlFont);
 
-    Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Найти"), this, { 200, 288, 75, 25 },
-        designFontPixels(13, true));
+    Button1 = makeButton(
+        QStringLiteral("Button1"), QStringLiteral("Найти"), this, { 200, 288, 75, 25 }, controlFont);
     Button4 = makeButton(QStringLiteral("Button4"), QStringLiteral("Удалить запись"), this,
-        { 368, 288, 129, 25 }, designFontPixels(13, true));
-    Button3 = makeButton(QStringLiteral("Button3"), QStringLiteral("Закрыть"), this, { 576, 288, 75, 25 },
-        designFontPixels(13, true));
+        { 368, 288, 129, 25 }, controlFont);
+    Button3 = makeButton(
+        QStringLiteral("Button3"), QStringLiteral("Закрыть"), this, { 576, 288, 75, 25 }, controlFont);
     Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Очистить поле ввода"), this,
-        { 8, 320, 169, 25 }, designFontPixels(13, true));
+        { 8, 320, 169, 25 }, controlFont);
 
     setTabOrder(StringGrid1, Edit1);
     setTabOrder(Edit1, Button1);

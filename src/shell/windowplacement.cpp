@@ -22,6 +22,10 @@ void substituteDesignFamily()
 }
 }
 
+// What the designed windows' frame and title bar take from their outer size.
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 34;
+
 QFont designFont(int pointSize, bool bold)
 {
     substituteDesignFamily();
@@ -59,6 +63,12 @@ void centreOnScreen(QWidget* window)
         frame.moveCenter(area.center());
         window->move(frame.topLeft());
     }
+}
+
+void placeAsDesigned(QWidget* window, const QRect& outer)
+{
+    window->resize(outer.width() - kFrameWidth, outer.height() - kFrameHeight);
+    window->move(outer.topLeft());
 }
 
 void hidePassword(QLineEdit* edit)

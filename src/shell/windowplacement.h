@@ -18,6 +18,9 @@ QFont designFontPixels(int pixelSize, bool bold = false);
 void fillWorkArea(QWidget* window);
 void fillScreen(QWidget* window);
 void centreOnScreen(QWidget* window);
+// A window of a designed outer size at a designed place: the client area is that size less the
+// frame and the title bar.
+void placeAsDesigned(QWidget* window, const QRect& outer);
 // A password field that shows every character as '*', whatever the style's own mask.
 void hidePassword(QLineEdit* edit);
 

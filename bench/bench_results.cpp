@@ -1,15 +1,15 @@
 // How long "Очистить поле ввода" takes with a hundred thousand accounts: the count, the listing,
 // the grid's model and one forced paint of the grid, as the teacher would wait for it.
-#include "app/messages.h"
-#include "app/registry.h"
-#include "data/connectionstring.h"
-#include "data/passwordhash.h"
-#include "data/programfolder.h"
-#include "data/queries.h"
-#include "data/querycomponent.h"
-#include "data/schema.h"
-#include "results/Unit8.h"
-#include "results/stringgrid.h"
+#include "forms/kit/messages.h"
+#include "forms/kit/registry.h"
+#include "core/data/connectionstring.h"
+#include "core/accounts/passwordhash.h"
+#include "core/data/programfolder.h"
+#include "core/data/queries.h"
+#include "core/data/querycomponent.h"
+#include "core/data/schema.h"
+#include "forms/results/Unit8.h"
+#include "forms/results/stringgrid.h"
 
 #include <benchmark/benchmark.h>
 

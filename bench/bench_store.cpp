@@ -1,11 +1,11 @@
 // Reads of 100 000 accounts and of a bank of 100 000 questions through the query component,
 // beside the same reads with the bare SQLite C API on the same file.
-#include "data/connectionstring.h"
-#include "data/programfolder.h"
-#include "data/queries.h"
-#include "data/querycomponent.h"
-#include "data/schema.h"
-#include "testing/testlogic.h"
+#include "core/data/connectionstring.h"
+#include "core/data/programfolder.h"
+#include "core/data/queries.h"
+#include "core/data/querycomponent.h"
+#include "core/data/schema.h"
+#include "core/testing/testsession.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // The program's start-up, ended as soon as its event loop first runs: all nine windows created,
 // the splash on screen. Usage: bench_startup_program <program folder>
-#include "app/application.h"
-#include "app/registry.h"
-#include "app/startup.h"
-#include "data/programfolder.h"
-#include "shell/Unit9.h"
+#include "forms/app/application.h"
+#include "forms/kit/registry.h"
+#include "forms/app/startup.h"
+#include "core/data/programfolder.h"
+#include "forms/shell/Unit9.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
 // The course as the build lays it out: pages of every topic, links, the question bank, the pictures.
-#include "reader/topics.h"
-#include "shell/Unit9.h"
+#include "core/reader/topics.h"
+#include "forms/shell/Unit9.h"
 #include "support/testmain.h"
-#include "testing/testlogic.h"
+#include "core/testing/testsession.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The data store on real files: the query component, the queries' meaning, hashes, failures, locks.
-#include "data/banksource.h"
-#include "data/connectionstring.h"
-#include "data/dataerror.h"
-#include "data/passwordhash.h"
-#include "data/queries.h"
-#include "data/querycomponent.h"
+#include "core/testing/banksource.h"
+#include "core/data/connectionstring.h"
+#include "core/data/dataerror.h"
+#include "core/accounts/passwordhash.h"
+#include "core/data/queries.h"
+#include "core/data/querycomponent.h"
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
 

@@ -1,10 +1,10 @@
 // The registration window: the empty-field check, a taken login, the insert, the one message for any
 // failure of the store, and the fields and visibility afterwards.
-#include "accounts/Unit6.h"
-#include "app/registry.h"
-#include "data/connectionstring.h"
-#include "data/passwordhash.h"
-#include "data/querycomponent.h"
+#include "forms/accounts/Unit6.h"
+#include "forms/kit/registry.h"
+#include "core/data/connectionstring.h"
+#include "core/accounts/passwordhash.h"
+#include "core/data/querycomponent.h"
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
 

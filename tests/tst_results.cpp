@@ -1,11 +1,11 @@
 // The results window: listing, search, deletion of exactly the selected account, the grid's rows.
 // The road from a new student's registration to the teacher deleting the account is in tst_roads.
-#include "app/messages.h"
-#include "app/registry.h"
-#include "data/passwordhash.h"
-#include "results/Unit8.h"
-#include "results/accounttablemodel.h"
-#include "results/stringgrid.h"
+#include "forms/kit/messages.h"
+#include "forms/kit/registry.h"
+#include "core/accounts/passwordhash.h"
+#include "forms/results/Unit8.h"
+#include "core/results/accounttablemodel.h"
+#include "forms/results/stringgrid.h"
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
 

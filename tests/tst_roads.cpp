@@ -1,18 +1,18 @@
 // Whole roads through the real program, every window created as start-up creates them:
 // a new student registers from the sign-in, signs in, takes and finishes a test; the teacher
 // signs in, finds the result, searches the surname in capitals and deletes the account.
-#include "accounts/Unit5.h"
-#include "accounts/Unit6.h"
-#include "accounts/Unit7.h"
-#include "app/registry.h"
-#include "app/startup.h"
-#include "reader/Unit2.h"
-#include "results/Unit8.h"
-#include "results/stringgrid.h"
-#include "shell/Unit9.h"
+#include "forms/accounts/Unit5.h"
+#include "forms/accounts/Unit6.h"
+#include "forms/accounts/Unit7.h"
+#include "forms/kit/registry.h"
+#include "forms/app/startup.h"
+#include "forms/reader/Unit2.h"
+#include "forms/results/Unit8.h"
+#include "forms/results/stringgrid.h"
+#include "forms/shell/Unit9.h"
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
-#include "testing/Unit4.h"
+#include "forms/testing/Unit4.h"
 
 #include <QDate>
 #include <QLabel>

@@ -3,10 +3,10 @@
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
 
-#include "accounts/Unit5.h"
-#include "accounts/Unit6.h"
-#include "app/registry.h"
-#include "testing/Unit4.h"
+#include "forms/accounts/Unit5.h"
+#include "forms/accounts/Unit6.h"
+#include "forms/kit/registry.h"
+#include "forms/testing/Unit4.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 // The teacher sign-in: exact comparison with the two settings of uchebnik.ini, read at each attempt,
 // and what a success does to both windows.
-#include "accounts/Unit7.h"
-#include "accounts/teachersettings.h"
-#include "app/registry.h"
-#include "results/Unit8.h"
-#include "results/stringgrid.h"
+#include "forms/accounts/Unit7.h"
+#include "core/accounts/teachersettings.h"
+#include "forms/kit/registry.h"
+#include "forms/results/Unit8.h"
+#include "forms/results/stringgrid.h"
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
 

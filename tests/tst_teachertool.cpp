@@ -1,5 +1,5 @@
 // The command that changes the teacher's login and password in uchebnik.ini.
-#include "accounts/teachersettings.h"
+#include "core/accounts/teachersettings.h"
 #include "support/testmain.h"
 
 #include <QFile>

@@ -4,11 +4,11 @@
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
 
-#include "accounts/Unit5.h"
-#include "app/registry.h"
-#include "reader/Unit2.h"
-#include "testing/Unit4.h"
-#include "testing/testlogic.h"
+#include "forms/accounts/Unit5.h"
+#include "forms/kit/registry.h"
+#include "forms/reader/Unit2.h"
+#include "forms/testing/Unit4.h"
+#include "core/testing/testsession.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,11 +2,11 @@
 //   uchebnik-makedb bank <db1.mdb> <questions.txt>...   the question bank, made again from its sources
 //   uchebnik-makedb users <User.mdb>                    the accounts, only where the file is missing
 //   uchebnik-makedb settings <uchebnik.ini>             the teacher settings, only where the file is missing
-#include "accounts/teachersettings.h"
-#include "data/banksource.h"
-#include "data/dataerror.h"
-#include "data/passwordhash.h"
-#include "data/schema.h"
+#include "core/accounts/teachersettings.h"
+#include "core/testing/banksource.h"
+#include "core/data/dataerror.h"
+#include "core/accounts/passwordhash.h"
+#include "core/data/schema.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -52,7 +52,7 @@ void makeDatabase(const QString& target, const char* schema, Fill fill)
 
 void makeBank(const QString& target, const QStringList& sources)
 {
-    QVector<BankRow> rows;
+    QVector<Question> rows;
     for (const QString& source : sources) {
         QFile file(source);
         if (!file.open(QIODevice::ReadOnly))
@@ -61,10 +61,10 @@ void makeBank(const QString& target, const QStringList& sources)
     }
     makeDatabase(target, Schema::kTest, [&](QSqlQuery& query) {
         query.prepare(QStringLiteral("insert into test(vopros, var, otvet) values(?, ?, ?)"));
-        for (const BankRow& row : rows) {
-            query.addBindValue(row.vopros);
-            query.addBindValue(row.var);
-            query.addBindValue(row.otvet);
+        for (const Question& row : rows) {
+            query.addBindValue(row.text);
+            query.addBindValue(row.options);
+            query.addBindValue(row.answer);
             if (!query.exec())
                 throw DataError(query.lastError().text());
         }
@@ -115,6 +115,9 @@ int main(int argc, char** argv)
             return 2;
         }
     } catch (const DataError& e) {
+        std::fprintf(stderr, "uchebnik-makedb: %s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const PasswordHash::Failure& e) {
         std::fprintf(stderr, "uchebnik-makedb: %s\n", qPrintable(e.message()));
         return 1;
     }

@@ -1,8 +1,9 @@
 // Changes the teacher's login and password in uchebnik.ini beside this command.
 // Only the password's Argon2id hash is written; the password is read without echo.
-#include "accounts/teachersettings.h"
-#include "data/dataerror.h"
-#include "data/programfolder.h"
+#include "core/accounts/passwordhash.h"
+#include "core/accounts/teachersettings.h"
+#include "core/data/dataerror.h"
+#include "core/data/programfolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -64,6 +65,9 @@ int main(int argc, char** argv)
         TeacherSettings::write(file, login, password);
         std::printf("Логин и пароль преподавателя сохранены.\n");
     } catch (const DataError& e) {
+        std::fprintf(stderr, "Ошибка: %s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const PasswordHash::Failure& e) {
         std::fprintf(stderr, "Ошибка: %s\n", qPrintable(e.message()));
         return 1;
     }

@@ -1,9 +1,9 @@
 #include "programfolderfixture.h"
 
-#include "app/messages.h"
-#include "data/passwordhash.h"
-#include "data/programfolder.h"
-#include "data/schema.h"
+#include "forms/kit/messages.h"
+#include "core/accounts/passwordhash.h"
+#include "core/data/programfolder.h"
+#include "core/data/schema.h"
 
 #include <QApplication>
 #include <QDir>

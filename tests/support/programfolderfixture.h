@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/queries.h"
+#include "core/data/queries.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup.h"
+#include "forms/app/startup.h"
 
 #include <QApplication>
 #include <QStandardPaths>

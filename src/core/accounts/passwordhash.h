@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// Argon2id hash strings (libsodium, interactive limits): the only form in which a password is stored.
+namespace PasswordHash {
+
+// Hashing could not be done (the library did not start, or there was not memory for it).
+class Failure : public std::runtime_error
+{
+public:
+    explicit Failure(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+QString make(const QString& password); // throws Failure
+bool verify(const QString& hash, const QString& password);
+bool looksLikeHash(const QString& text);
+}

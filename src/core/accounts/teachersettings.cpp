@@ -1,0 +1,58 @@
+#include "core/accounts/teachersettings.h"
+
+#include "core/data/dataerror.h"
+#include "core/accounts/passwordhash.h"
+#include "core/data/programfolder.h"
+
+#include <QSettings>
+#include <QStringList>
+
+namespace {
+QString readText(const QString& file, const char* key)
+{
+    QSettings settings(file, QSettings::IniFormat);
+    const QVariant value = settings.value(QString::fromLatin1(key));
+    if (!value.isValid())
+        return QString::fromLatin1(TeacherSettings::kDefault);
+    // A hash holds commas; written by hand without quotes, INI reads it back as a list.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+}
+
+QString TeacherSettings::filePath()
+{
+    return ProgramFolder::path() + QString::fromLatin1(kFileName);
+}
+
+QString TeacherSettings::login(const QString& file)
+{
+    return readText(file, kLoginKey);
+}
+
+QString TeacherSettings::passwordSetting(const QString& file)
+{
+    return readText(file, kPasswordKey);
+}
+
+bool TeacherSettings::accepts(const QString& file, const QString& typedLogin, const QString& typedPassword)
+{
+    if (typedLogin != login(file))
+        return false;
+    const QString stored = passwordSetting(file);
+    if (PasswordHash::looksLikeHash(stored))
+        return PasswordHash::verify(stored, typedPassword);
+    return typedPassword == stored;
+}
+
+void TeacherSettings::write(const QString& file, const QString& newLogin, const QString& password)
+{
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(QString::fromLatin1(kLoginKey), newLogin);
+    settings.setValue(QString::fromLatin1(kPasswordKey), PasswordHash::make(password));
+    settings.sync();
+    // A file that could not be written must not pass for a changed password.
+    if (settings.status() != QSettings::NoError)
+        throw DataError(QStringLiteral("Не удалось записать файл настроек «%1»").arg(file));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/data/connections.h"
+
+#include <QVariant>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class QueryComponent;
+
+// Every statement of the program, in one table. Values typed by a user are always bound (":name").
+// Equality of text ignores letter case (see casefold.h); nothing is trimmed.
+namespace Queries {
+
+struct Query
+{
+    const char* sql;
+    Connections::Touches touches;
+};
+
+inline constexpr auto kTestColumns = "vopros,var,otvet";
+inline constexpr auto kAccountColumns = "id,fam,spec,kurs,log,bal,dat";
+
+inline constexpr Query Q1 { "select count(*) from test;", { "test", "" } };
+inline constexpr Query Q2 { "select vopros,var,otvet from test;", { "test", kTestColumns } };
+inline constexpr Query Q3 { "update users set bal = :bal, dat = :dat where casefold(log) = casefold(:log);",
+    { "users", "bal,dat,log" } };
+// The sign-in counts the rows of a login, then reads their passwords and checks the typed one
+// against each.
+inline constexpr Query Q4 { "select count(*) from users where casefold(log) = casefold(:log);",
+    { "users", "log" } };
+inline constexpr Query Q4Passwords { "select rowid, pass from users where casefold(log) = casefold(:log);",
+    { "users", "log,pass" } };
+// A password kept in the clear (an account added by hand) is replaced by its hash once it has matched.
+inline constexpr Query Q4Rehash { "update users set pass = :hash where rowid = :row and pass = :old;",
+    { "users", "pass" } };
+inline constexpr Query Q5 { "select count(*) from users where casefold(log) = casefold(:log);",
+    { "users", "log" } };
+inline constexpr Query Q6 { "insert into users(fam, spec, kurs, log, pass) values(:fam, :spec, :kurs, :log, :pass);",
+    { "users", "fam,spec,kurs,log,pass" } };
+inline constexpr Query Q7 { "select count(*) from users;", { "users", "" } };
+// The listing carries the row's id instead of its password hash: the grid shows only a mask,
+// and deletion needs to name exactly one account.
+inline constexpr Query Q8 { "select id,fam,spec,kurs,log,bal,dat from users;", { "users", kAccountColumns } };
+inline constexpr Query Q9 { "select count(*) from users where casefold(fam) = casefold(:fam);",
+    { "users", "fam" } };
+inline constexpr Query Q10 { "select id,fam,spec,kurs,log,bal,dat from users where casefold(fam) = casefold(:fam);",
+    { "users", kAccountColumns } };
+// The login shown beside the id must still be the row's: a grid made stale by another copy of the
+// program then deletes nothing.
+inline constexpr Query Q11 { "delete from users where id = :id and coalesce(log, '') = :log;",
+    { "users", "id,log" } };
+
+using Params = std::initializer_list<std::pair<const char*, QVariant>>;
+
+// The three orders of operations; every use begins with a close.
+int count(QueryComponent& query, const Query& q, Params params = {});
+// Reads at most n rows and stops early at the end of the result set (rows deleted since the count).
+void listing(QueryComponent& query, const Query& q, Params params, int n,
+    const std::function<void(const QueryComponent&)>& row);
+// Returns the number of rows changed.
+int statement(QueryComponent& query, const Query& q, Params params = {});
+
+} // namespace Queries

@@ -1,0 +1,19 @@
+#include "core/testing/bank.h"
+
+#include "core/data/queries.h"
+#include "core/data/querycomponent.h"
+
+int Bank::count(QueryComponent& query)
+{
+    return Queries::count(query, Queries::Q1);
+}
+
+QVector<Question> Bank::load(QueryComponent& query, int n)
+{
+    QVector<Question> bank;
+    bank.reserve(n);
+    Queries::listing(query, Queries::Q2, {}, n, [&](const QueryComponent& row) {
+        bank.append({ row.asString(0), row.asString(1), row.asString(2) });
+    });
+    return bank;
+}

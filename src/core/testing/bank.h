@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+class QueryComponent;
+
+// A question of the bank (table test of db1.mdb): its text, its answer options as the author wrote
+// them (never split), and the right answer.
+struct Question
+{
+    QString text;
+    QString options;
+    QString answer;
+};
+
+namespace Bank {
+int count(QueryComponent& query);
+// Reads at most n questions, in the order the store returns them.
+QVector<Question> load(QueryComponent& query, int n);
+}

@@ -1,0 +1,63 @@
+#include "core/testing/banksource.h"
+
+#include "core/data/dataerror.h"
+
+#include <QStringList>
+
+namespace {
+const QString kQuestion = QStringLiteral("Вопрос: ");
+const QString kAnswer = QStringLiteral("Ответ: ");
+
+QString rstrip(const QString& line)
+{
+    int end = int(line.size());
+    while (end > 0 && line.at(end - 1).isSpace())
+        --end;
+    return line.left(end);
+}
+}
+
+QVector<Question> BankSource::parse(const QString& text, const QString& fileName)
+{
+    QVector<Question> rows;
+    QStringList block;
+    int blockStart = 0;
+    auto fail = [&](int line, const QString& what) {
+        throw DataError(QStringLiteral("%1, строка %2: %3").arg(fileName).arg(line).arg(what));
+    };
+    auto flush = [&]() {
+        if (block.isEmpty())
+            return;
+        if (!block.first().startsWith(kQuestion))
+            fail(blockStart, QStringLiteral("вопрос должен начинаться с «Вопрос: »"));
+        if (block.size() < 2 || !block.last().startsWith(kAnswer))
+            fail(blockStart + int(block.size()) - 1,
+                QStringLiteral("вопрос должен кончаться строкой «Ответ: »"));
+        Question row;
+        row.text = block.first().mid(kQuestion.size());
+        row.options = block.mid(1, block.size() - 2).join(QLatin1Char('\n'));
+        row.answer = block.last().mid(kAnswer.size());
+        if (row.text.trimmed().isEmpty())
+            fail(blockStart, QStringLiteral("пустой текст вопроса"));
+        if (row.answer.isEmpty())
+            fail(blockStart + int(block.size()) - 1, QStringLiteral("пустой правильный ответ"));
+        rows.append(row);
+        block.clear();
+    };
+
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = rstrip(lines.at(i));
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.isEmpty()) {
+            flush();
+            continue;
+        }
+        if (block.isEmpty())
+            blockStart = i + 1;
+        block.append(line);
+    }
+    flush();
+    return rows;
+}

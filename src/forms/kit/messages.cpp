@@ -1,0 +1,67 @@
+#include "forms/kit/messages.h"
+
+#include "core/accounts/passwordhash.h"
+#include "core/data/dataerror.h"
+
+#include <QMessageBox>
+
+#include <exception>
+
+namespace {
+Messages::Recorder& recorder()
+{
+    static Messages::Recorder r;
+    return r;
+}
+
+void box(QMessageBox::Icon icon, const QString& text)
+{
+    QMessageBox box(icon, QString::fromUtf8(Messages::kTitle), text, QMessageBox::Ok);
+    box.exec();
+}
+}
+
+void Messages::show(const QString& text)
+{
+    if (recorder())
+        recorder()(Kind::Message, text);
+    else
+        box(QMessageBox::NoIcon, text);
+}
+
+void Messages::error(const QString& text)
+{
+    if (recorder())
+        recorder()(Kind::Error, text);
+    else
+        box(QMessageBox::Critical, text);
+}
+
+void Messages::setRecorder(Recorder r)
+{
+    recorder() = std::move(r);
+}
+
+void Failure::reportCurrent()
+{
+    try {
+        throw;
+    } catch (const DataError& e) {
+        Messages::error(e.message());
+    } catch (const PasswordHash::Failure& e) {
+        Messages::error(e.message());
+    } catch (const std::exception& e) {
+        Messages::error(QString::fromUtf8(e.what()));
+    } catch (...) {
+        Messages::error(QString());
+    }
+}
+
+void Failure::guard(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        reportCurrent();
+    }
+}

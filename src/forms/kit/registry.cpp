@@ -1,0 +1,11 @@
+#include "forms/kit/registry.h"
+
+TForm9* Form9 = nullptr;
+TForm2* Form2 = nullptr;
+TForm3* Form3 = nullptr;
+TForm4* Form4 = nullptr;
+TForm5* Form5 = nullptr;
+TForm6* Form6 = nullptr;
+TForm7* Form7 = nullptr;
+TForm8* Form8 = nullptr;
+TForm10* Form10 = nullptr;

@@ -1,0 +1,130 @@
+#include "forms/results/Unit8.h"
+
+#include "forms/kit/messages.h"
+#include "core/data/connectionstring.h"
+#include "core/accounts/accountstore.h"
+#include "forms/kit/windowplacement.h"
+#include "core/results/accounttablemodel.h"
+#include "forms/results/stringgrid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int kColumnWidths[AccountTableModel::kColumns] = { 256, 146, 65, 181, 173, 63, 64 };
+}
+
+TForm8::TForm8()
+{
+    setObjectName(QStringLiteral("Form8"));
+    setWindowTitle(QStringLiteral("Результаты тестрирования"));
+    setFont(designFont());
+    placeAsDesigned(this, { 325, 119, 1002, 391 });
+    const QFont controlFont = designFontPixels(13, true);
+
+    StringGrid1 = new StringGrid(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(0, 48, 985, 217);
+    for (int c = 0; c < AccountTableModel::kColumns; ++c)
+        StringGrid1->setColumnWidth(c, kColumnWidths[c]);
+
+    Label1 = new QLabel(QStringLiteral("Найти:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 288, 51, 16);
+    Label1->setFont(controlFont);
+    // The label fits its text, wherever the platform's substitute font is wider than the designed one.
+    Label1->adjustSize();
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(64, 288, 121, 24);
+    Edit1->setFont(controlFont);
+
+    Button1 = makeButton(
+        QStringLiteral("Button1"), QStringLiteral("Найти"), this, { 200, 288, 75, 25 }, controlFont);
+    Button4 = makeButton(QStringLiteral("Button4"), QStringLiteral("Удалить запись"), this,
+        { 368, 288, 129, 25 }, controlFont);
+    Button3 = makeButton(
+        QStringLiteral("Button3"), QStringLiteral("Закрыть"), this, { 576, 288, 75, 25 }, controlFont);
+    Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Очистить поле ввода"), this,
+        { 8, 320, 169, 25 }, controlFont);
+
+    setTabOrder(StringGrid1, Edit1);
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, Button4);
+
+    onClick(Button1, &TForm8::Button1Click);
+    onClick(Button2, &TForm8::Button2Click);
+    onClick(Button3, &TForm8::Button3Click);
+    onClick(Button4, &TForm8::Button4Click);
+}
+
+void TForm8::FormShow()
+{
+    FormCreate();
+}
+
+void TForm8::FormCreate()
+{
+    StringGrid1->accounts()->setHeaderTexts({ QStringLiteral("Фамилия"), QStringLiteral("Специальность"),
+        QStringLiteral("Курс"), QStringLiteral("Логин"), QStringLiteral("Пароль"),
+        QStringLiteral("Результат"), QStringLiteral("Дата") });
+    ADOQuery1.setConnectionString(ConnectionString::forUsers());
+    FillGrid();
+}
+
+void TForm8::FillGrid()
+{
+    AccountTableModel* grid = StringGrid1->accounts();
+    grid->clear();
+    AccountStore store(ADOQuery1);
+    const int n = store.count();
+    if (n <= 0) {
+        Messages::show(QStringLiteral("Запись отсутствует"));
+        return;
+    }
+    grid->setAccounts(store.list(n), n);
+}
+
+void TForm8::Button1Click()
+{
+    AccountTableModel* grid = StringGrid1->accounts();
+    grid->clear();
+    const QString surname = Edit1->text();
+    if (surname.isEmpty())
+        return;
+    AccountStore store(ADOQuery1);
+    const int n = store.countSurname(surname);
+    if (n > 0)
+        grid->setAccounts(store.searchSurname(surname, n), n);
+    else
+        Messages::show(QStringLiteral("По данному запросу ничего не найдено"));
+}
+
+void TForm8::Button2Click()
+{
+    Edit1->clear();
+    FillGrid();
+}
+
+void TForm8::Button3Click()
+{
+    StringGrid1->accounts()->clear();
+    Edit1->clear();
+    Close();
+}
+
+void TForm8::Button4Click()
+{
+    // Exactly the account of the topmost selected row goes; a row without an account deletes nothing.
+    // Another copy of the program may have deleted it and given its id to someone else since the
+    // list was read: then nothing goes, and the list is read again.
+    bool stale = false;
+    if (const auto account = StringGrid1->account(StringGrid1->topSelectedRow()))
+        stale = !AccountStore(ADOQuery1).remove(account->id, account->login);
+    FillGrid();
+    if (stale)
+        Messages::show(QStringLiteral("Список устарел: эта запись уже удалена или изменена. Список обновлён."));
+}

@@ -5,7 +5,7 @@
 #include "core/data/connectionstring.h"
 #include "core/accounts/passwordhash.h"
 #include "core/data/programfolder.h"
-#include "core/data/queries.h"
+#include "core/accounts/accountstore.h"
 #include "core/data/querycomponent.h"
 #include "core/data/schema.h"
 #include "forms/results/Unit8.h"
@@ -84,8 +84,8 @@ void BM_ListAccounts(benchmark::State& state)
     QueryComponent query;
     query.setConnectionString(ConnectionString::forUsers());
     for (auto _ : state) {
-        const int n = Store::countAccounts(query);
-        benchmark::DoNotOptimize(Store::listAccounts(query, n));
+        const int n = AccountStore(query).count();
+        benchmark::DoNotOptimize(AccountStore(query).list(n));
     }
     ProgramFolder::setPath(QString());
 }

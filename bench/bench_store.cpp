@@ -2,8 +2,9 @@
 // beside the same reads with the bare SQLite C API on the same file.
 #include "core/data/connectionstring.h"
 #include "core/data/programfolder.h"
-#include "core/data/queries.h"
+#include "core/accounts/accountstore.h"
 #include "core/data/querycomponent.h"
+#include "core/testing/bank.h"
 #include "core/data/schema.h"
 #include "core/testing/testsession.h"
 
@@ -66,8 +67,8 @@ void ListAccounts(benchmark::State& state)
     QueryComponent query;
     query.setConnectionString(ConnectionString::forUsers());
     for (auto _ : state) {
-        const int n = Store::countAccounts(query);
-        benchmark::DoNotOptimize(Store::listAccounts(query, n));
+        const int n = AccountStore(query).count();
+        benchmark::DoNotOptimize(AccountStore(query).list(n));
     }
 }
 
@@ -76,8 +77,8 @@ void SearchSurname(benchmark::State& state)
     QueryComponent query;
     query.setConnectionString(ConnectionString::forUsers());
     for (auto _ : state) {
-        const int n = Store::countSurname(query, QStringLiteral("фамилия4321"));
-        benchmark::DoNotOptimize(Store::listSurname(query, QStringLiteral("фамилия4321"), n));
+        const int n = AccountStore(query).countSurname(QStringLiteral("фамилия4321"));
+        benchmark::DoNotOptimize(AccountStore(query).searchSurname(QStringLiteral("фамилия4321"), n));
     }
 }
 
@@ -86,8 +87,8 @@ void LoadBank(benchmark::State& state)
     QueryComponent query;
     query.setConnectionString(ConnectionString::forBank());
     for (auto _ : state) {
-        const int n = Store::countQuestions(query);
-        benchmark::DoNotOptimize(Store::loadBank(query, n));
+        const int n = Bank::count(query);
+        benchmark::DoNotOptimize(Bank::load(query, n));
     }
 }
 
@@ -98,9 +99,9 @@ void BankSetUp(benchmark::State& state)
     query.setConnectionString(ConnectionString::forBank());
     std::uint32_t seed = 1;
     for (auto _ : state) {
-        const int n = Store::countQuestions(query);
-        benchmark::DoNotOptimize(TestLogic::draw(n, seed++));
-        benchmark::DoNotOptimize(Store::loadBank(query, n));
+        const int n = Bank::count(query);
+        benchmark::DoNotOptimize(TestSession::draw(n, seed++));
+        benchmark::DoNotOptimize(Bank::load(query, n));
     }
 }
 

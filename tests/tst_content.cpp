@@ -47,7 +47,6 @@ class TestContent : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { initPictures(); }
 
     void everyTopicHasARealPage_data()
     {
@@ -124,7 +123,7 @@ private Q_SLOTS:
             const QString otvet = q.value(2).toString();
             QVERIFY2(!seen.contains(vopros), qPrintable("duplicate: " + vopros));
             seen.insert(vopros);
-            if (TestLogic::isLetter(otvet)) {
+            if (TestSession::isLetter(otvet)) {
                 QVERIFY2(var.startsWith(otvet + QStringLiteral(") "))
                         || var.contains("\n" + otvet + QStringLiteral(") ")),
                     qPrintable(vopros));

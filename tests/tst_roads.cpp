@@ -10,6 +10,7 @@
 #include "forms/results/Unit8.h"
 #include "forms/results/stringgrid.h"
 #include "forms/shell/Unit9.h"
+#include "core/data/programlocale.h"
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
 #include "forms/testing/Unit4.h"
@@ -17,7 +18,6 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -37,27 +37,27 @@ private Q_SLOTS:
         QCOMPARE(log.messages, QStringList { QStringLiteral("Запись отсутствует") }); // no accounts yet
         log.clear();
 
-        QTest::mouseClick(Form9->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form9, "Button1"), Qt::LeftButton);
         QVERIFY(Form2->isVisible());
-        Form2->N5->trigger();
+        control<QAction>(Form2, "N5")->trigger();
         QVERIFY(Form5->isVisible());
-        QTest::mouseClick(Form5->Button2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form5, "Button2"), Qt::LeftButton);
         QVERIFY(Form6->isVisible());
-        typeInto(Form6->Edit1, QStringLiteral("Кузнецова"));
-        typeInto(Form6->Edit2, QStringLiteral("Информатика"));
-        typeInto(Form6->Edit3, QStringLiteral("3"));
-        typeInto(Form6->Edit4, QStringLiteral("kuz"));
-        typeInto(Form6->Edit5, QStringLiteral("Пароль'1"));
-        QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+        typeInto(control<QLineEdit>(Form6, "Edit1"), QStringLiteral("Кузнецова"));
+        typeInto(control<QLineEdit>(Form6, "Edit2"), QStringLiteral("Информатика"));
+        typeInto(control<QLineEdit>(Form6, "Edit3"), QStringLiteral("3"));
+        typeInto(control<QLineEdit>(Form6, "Edit4"), QStringLiteral("kuz"));
+        typeInto(control<QLineEdit>(Form6, "Edit5"), QStringLiteral("Пароль'1"));
+        QTest::mouseClick(control<QPushButton>(Form6, "Button1"), Qt::LeftButton);
         QCOMPARE(log.messages, QStringList { QStringLiteral("Пользователь успешно добавлен") });
         QVERIFY(!Form6->isVisible());
         QVERIFY(Form5->isVisible());
         log.clear();
 
         // The login in capitals signs in; the tester takes it as typed.
-        typeInto(Form5->Edit1, QStringLiteral("KUZ"));
-        typeInto(Form5->Edit2, QStringLiteral("Пароль'1"));
-        QTest::mouseClick(Form5->Button1, Qt::LeftButton);
+        typeInto(control<QLineEdit>(Form5, "Edit1"), QStringLiteral("KUZ"));
+        typeInto(control<QLineEdit>(Form5, "Edit2"), QStringLiteral("Пароль'1"));
+        QTest::mouseClick(control<QPushButton>(Form5, "Button1"), Qt::LeftButton);
         QVERIFY(log.messages.isEmpty());
         QVERIFY(Form4->isVisible());
         QVERIFY(!Form5->isVisible());
@@ -67,40 +67,40 @@ private Q_SLOTS:
         const QVector<QPushButton*>& navigator = Form4->navigator();
         QCOMPARE(navigator.size(), 40);
         QPushButton* const letters[]
-            = { Form4->Button1, Form4->Button2, Form4->Button3, Form4->Button4, Form4->Button5 };
+            = { control<QPushButton>(Form4, "Button1"), control<QPushButton>(Form4, "Button2"), control<QPushButton>(Form4, "Button3"), control<QPushButton>(Form4, "Button4"), control<QPushButton>(Form4, "Button5") };
         for (int slot = 0; slot < 10; ++slot) {
             QTest::mouseClick(navigator[slot], Qt::LeftButton);
-            const QString first = Form4->Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0);
+            const QString first = control<QPlainTextEdit>(Form4, "Memo1")->toPlainText().section(QLatin1Char('\n'), 0, 0);
             const int question = first.section(QLatin1Char(' '), 1).toInt();
             const int right = question % 5;
             QTest::mouseClick(letters[slot < 7 ? right : (right + 1) % 5], Qt::LeftButton);
         }
-        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
-        QCOMPARE(Form4->Label1->text(), QStringLiteral("7"));
-        const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("7"));
+        const QString today = ProgramLocale::today();
         QCOMPARE(folder.rows("User.mdb", "select log, bal, dat from users"),
             (QList<QVariantList> { { "kuz", 7, today } }));
-        QTest::mouseClick(Form4->Button9, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button9"), Qt::LeftButton);
         QVERIFY(!Form4->isVisible());
 
         // The teacher.
-        Form2->N9->trigger();
+        control<QAction>(Form2, "N9")->trigger();
         QVERIFY(Form7->isVisible());
-        typeInto(Form7->Edit1, QStringLiteral("tulpe"));
-        typeInto(Form7->Edit2, QStringLiteral("tulpe"));
-        QTest::mouseClick(Form7->Button1, Qt::LeftButton);
+        typeInto(control<QLineEdit>(Form7, "Edit1"), QStringLiteral("tulpe"));
+        typeInto(control<QLineEdit>(Form7, "Edit2"), QStringLiteral("tulpe"));
+        QTest::mouseClick(control<QPushButton>(Form7, "Button1"), Qt::LeftButton);
         QVERIFY(Form8->isVisible());
         QVERIFY(!Form7->isVisible());
-        StringGrid* grid = Form8->StringGrid1;
+        StringGrid* grid = control<StringGrid>(Form8, "StringGrid1");
         const QStringList row { grid->Cells(0, 1), grid->Cells(1, 1), grid->Cells(2, 1), grid->Cells(3, 1),
             grid->Cells(4, 1), grid->Cells(5, 1), grid->Cells(6, 1) };
         QCOMPARE(row, QStringList({ "Кузнецова", "Информатика", "3", "kuz", "********", "7", today }));
 
-        typeInto(Form8->Edit1, QStringLiteral("КУЗНЕЦОВА"));
-        QTest::mouseClick(Form8->Button1, Qt::LeftButton);
+        typeInto(control<QLineEdit>(Form8, "Edit1"), QStringLiteral("КУЗНЕЦОВА"));
+        QTest::mouseClick(control<QPushButton>(Form8, "Button1"), Qt::LeftButton);
         QCOMPARE(grid->Cells(3, 1), QStringLiteral("kuz"));
         QVERIFY(grid->Cells(3, 2).isEmpty());
-        QTest::mouseClick(Form8->Button4, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form8, "Button4"), Qt::LeftButton);
         QCOMPARE(folder.scalar("User.mdb", "select count(*) from users").toInt(), 0);
         QCOMPARE(log.messages, QStringList { QStringLiteral("Запись отсутствует") });
         QVERIFY(log.errors.isEmpty());

@@ -10,7 +10,7 @@
 #include "forms/app/startup.h"
 #include "core/data/connectionstring.h"
 #include "core/data/programfolder.h"
-#include "core/data/queries.h"
+#include "core/accounts/accountstore.h"
 #include "core/data/querycomponent.h"
 #include "forms/reader/Unit10.h"
 #include "forms/reader/Unit2.h"
@@ -96,10 +96,10 @@ void addSampleAccounts()
         { "Попова", "Математика и информатика", "4", "popova", 38 },
         { "Васильев", "Информатика", "2", "vasilev", -1 } };
     for (const Sample& s : samples) {
-        Store::addAccount(query, QString::fromUtf8(s.fam), QString::fromUtf8(s.spec),
+        AccountStore(query).registerAccount(QString::fromUtf8(s.fam), QString::fromUtf8(s.spec),
             QString::fromUtf8(s.kurs), QString::fromUtf8(s.log), QStringLiteral("пароль"));
         if (s.bal >= 0)
-            Store::storeResult(query, QString::fromUtf8(s.log), s.bal, today);
+            AccountStore(query).storeResult(QString::fromUtf8(s.log), s.bal, today);
     }
 }
 

@@ -1,22 +1,17 @@
-#include "programfolderfixture.h"
+#include "support/programfolderfixture.h"
 
-#include "forms/kit/messages.h"
 #include "core/accounts/passwordhash.h"
 #include "core/data/programfolder.h"
 #include "core/data/schema.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTest>
 #include <QUuid>
 
 namespace {
@@ -78,22 +73,22 @@ void ProgramFolderFixture::makeReadyFolder()
     makeBank(numberedBank(45));
 }
 
-void ProgramFolderFixture::makeBank(const QVector<BankRow>& bank)
+void ProgramFolderFixture::makeBank(const QVector<Question>& bank)
 {
     remove(QStringLiteral("db1.mdb"));
     withDatabase(file(QStringLiteral("db1.mdb")), false, [&](QSqlDatabase& db) {
         run(db, QString::fromUtf8(Schema::kTest), {});
         db.transaction();
-        for (const BankRow& row : bank)
+        for (const Question& row : bank)
             run(db, QStringLiteral("insert into test(vopros, var, otvet) values(?, ?, ?)"),
-                { row.vopros, row.var, row.otvet });
+                { row.text, row.options, row.answer });
         db.commit();
     });
 }
 
-QVector<BankRow> ProgramFolderFixture::numberedBank(int n)
+QVector<Question> ProgramFolderFixture::numberedBank(int n)
 {
-    QVector<BankRow> bank;
+    QVector<Question> bank;
     for (int i = 0; i < n; ++i) {
         bank.append({ QStringLiteral("Вопрос %1").arg(i), QStringLiteral("A) a\nB) b\nC) c\nD) d\nE) e"),
             QString(QLatin1Char("ABCDE"[i % 5])) });
@@ -170,27 +165,5 @@ void ProgramFolderFixture::copyPages() const
         const QString to = m_path + QStringLiteral("html/") + QDir(source).relativeFilePath(from);
         QDir().mkpath(QFileInfo(to).path());
         QFile::copy(from, to);
-    }
-}
-
-MessageLog::MessageLog()
-{
-    Messages::setRecorder([this](Messages::Kind kind, const QString& text) {
-        (kind == Messages::Kind::Message ? messages : errors).append(text);
-    });
-}
-
-MessageLog::~MessageLog()
-{
-    Messages::setRecorder({});
-}
-
-void typeInto(QLineEdit* edit, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &release);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/queries.h"
+#include "core/testing/bank.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,9 +21,9 @@ public:
     // Both files as a fresh install has them: one demo/demo account and a bank of 45 questions,
     // so that start-up shows no message.
     void makeReadyFolder();
-    void makeBank(const QVector<BankRow>& rows);
+    void makeBank(const QVector<Question>& rows);
     // A bank of n numbered choice questions; question i has right answer "ABCDE"[i % 5].
-    static QVector<BankRow> numberedBank(int n);
+    static QVector<Question> numberedBank(int n);
     // Inserts an account with the password hashed as the program stores it; returns its id.
     qint64 addAccount(const QString& fam, const QString& spec, const QString& kurs, const QString& login,
         const QString& password, const QVariant& bal = {}, const QVariant& dat = {});
@@ -40,22 +40,4 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_path;
-};
-
-class QLineEdit;
-// Types any text key by key, Cyrillic included (QTest::keyClicks takes only Latin-1).
-void typeInto(QLineEdit* edit, const QString& text);
-
-// Records the message and error boxes instead of showing them.
-struct MessageLog
-{
-    MessageLog();
-    ~MessageLog();
-    QStringList messages;
-    QStringList errors;
-    void clear()
-    {
-        messages.clear();
-        errors.clear();
-    }
 };

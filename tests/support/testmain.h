@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/app/startup.h"
+#include "support/forms.h"
 
 #include <QApplication>
 #include <QStandardPaths>

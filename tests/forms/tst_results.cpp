@@ -38,7 +38,7 @@ class TestResults : public QObject
     std::unique_ptr<MessageLog> log;
     QString hash; // one hash for every account: the grid never shows it anyway
 
-    StringGrid* grid() const { return Form8->StringGrid1; }
+    StringGrid* grid() const { return control<StringGrid>(Form8, "StringGrid1"); }
 
     qint64 add(const Row& r)
     {
@@ -211,7 +211,7 @@ private slots:
         createWindow();
         QCOMPARE(grid()->Cells(0, 1), QStringLiteral("Иванов"));
         fx->remove(QStringLiteral("User.mdb"));
-        QTest::mouseClick(Form8->Button2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form8, "Button2"), Qt::LeftButton);
         QCOMPARE(log->errors.size(), 1);
         QVERIFY(log->errors.first().contains(QLatin1String("User.mdb")));
         QVERIFY(log->messages.isEmpty());
@@ -257,8 +257,8 @@ private slots:
         createWindow();
         QCOMPARE(shownLogins().size(), 5);
 
-        typeInto(Form8->Edit1, typed);
-        QTest::mouseClick(Form8->Button1, Qt::LeftButton);
+        typeInto(control<QLineEdit>(Form8, "Edit1"), typed);
+        QTest::mouseClick(control<QPushButton>(Form8, "Button1"), Qt::LeftButton);
 
         QCOMPARE(log->messages, messages);
         QVERIFY(log->errors.isEmpty());
@@ -266,7 +266,7 @@ private slots:
         QCOMPARE(grid()->RowCount(), 10);
         for (int r = found.size() + 1; r < 10; ++r)
             QVERIFY(grid()->Cells(0, r).isEmpty());
-        QCOMPARE(Form8->Edit1->text(), typed);
+        QCOMPARE(control<QLineEdit>(Form8, "Edit1")->text(), typed);
     }
 
     // "Очистить поле ввода" brings the whole list back; "Закрыть" empties everything and hides.
@@ -278,18 +278,18 @@ private slots:
             {} });
         createWindow();
         Form8->Show();
-        typeInto(Form8->Edit1, QStringLiteral("петров"));
-        QTest::mouseClick(Form8->Button1, Qt::LeftButton);
+        typeInto(control<QLineEdit>(Form8, "Edit1"), QStringLiteral("петров"));
+        QTest::mouseClick(control<QPushButton>(Form8, "Button1"), Qt::LeftButton);
         QCOMPARE(shownLogins(), QStringList { "pe" });
 
-        QTest::mouseClick(Form8->Button2, Qt::LeftButton);
-        QVERIFY(Form8->Edit1->text().isEmpty());
+        QTest::mouseClick(control<QPushButton>(Form8, "Button2"), Qt::LeftButton);
+        QVERIFY(control<QLineEdit>(Form8, "Edit1")->text().isEmpty());
         QCOMPARE(shownLogins(), (QStringList { "iv", "pe" }));
 
-        typeInto(Form8->Edit1, QStringLiteral("петров"));
-        QTest::mouseClick(Form8->Button3, Qt::LeftButton);
+        typeInto(control<QLineEdit>(Form8, "Edit1"), QStringLiteral("петров"));
+        QTest::mouseClick(control<QPushButton>(Form8, "Button3"), Qt::LeftButton);
         QVERIFY(!Form8->isVisible());
-        QVERIFY(Form8->Edit1->text().isEmpty());
+        QVERIFY(control<QLineEdit>(Form8, "Edit1")->text().isEmpty());
         verifyEmptyGrid();
         QVERIFY(log->messages.isEmpty());
         QVERIFY(log->errors.isEmpty());
@@ -301,13 +301,13 @@ private slots:
         add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("1"), QStringLiteral("iv"), {},
             {} });
         createWindow();
-        typeInto(Form8->Edit1, QStringLiteral("Иванов"));
+        typeInto(control<QLineEdit>(Form8, "Edit1"), QStringLiteral("Иванов"));
         add({ QStringLiteral("Петров"), QStringLiteral("ИВТ"), QStringLiteral("1"), QStringLiteral("pe"), {},
             {} });
         QCOMPARE(shownLogins(), QStringList { "iv" });
         Form8->Show();
         QCOMPARE(shownLogins(), (QStringList { "iv", "pe" }));
-        QCOMPARE(Form8->Edit1->text(), QStringLiteral("Иванов"));
+        QCOMPARE(control<QLineEdit>(Form8, "Edit1")->text(), QStringLiteral("Иванов"));
 
         // Already visible: showing again does not rebuild.
         add({ QStringLiteral("Сидоров"), QStringLiteral("ИВТ"), QStringLiteral("1"), QStringLiteral("si"), {},
@@ -367,7 +367,7 @@ private slots:
         } else if (selection == QLatin1String("click 7")) {
             clickCell(0, 7);
         }
-        QTest::mouseClick(Form8->Button4, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form8, "Button4"), Qt::LeftButton);
 
         QVERIFY(log->messages.isEmpty());
         QVERIFY(log->errors.isEmpty());
@@ -389,14 +389,14 @@ private slots:
             {} });
         createWindow();
         Form8->Show();
-        typeInto(Form8->Edit1, QStringLiteral("ПЕТРОВ"));
-        QTest::mouseClick(Form8->Button1, Qt::LeftButton);
+        typeInto(control<QLineEdit>(Form8, "Edit1"), QStringLiteral("ПЕТРОВ"));
+        QTest::mouseClick(control<QPushButton>(Form8, "Button1"), Qt::LeftButton);
         QCOMPARE(shownLogins(), (QStringList { "b", "c" }));
         clickCell(0, 2);
-        QTest::mouseClick(Form8->Button4, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form8, "Button4"), Qt::LeftButton);
         QCOMPARE(logins(), (QStringList { "a1", "b" }));
         QCOMPARE(shownLogins(), (QStringList { "a1", "b" }));
-        QCOMPARE(Form8->Edit1->text(), QStringLiteral("ПЕТРОВ"));
+        QCOMPARE(control<QLineEdit>(Form8, "Edit1")->text(), QStringLiteral("ПЕТРОВ"));
     }
 
     // The last account deleted: the empty-table message, an empty grid.
@@ -406,7 +406,7 @@ private slots:
             {} });
         createWindow();
         Form8->Show();
-        QTest::mouseClick(Form8->Button4, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form8, "Button4"), Qt::LeftButton);
         QCOMPARE(logins(), QStringList {});
         QCOMPARE(log->messages, QStringList { kNoRecords });
         QVERIFY(log->errors.isEmpty());
@@ -420,7 +420,7 @@ private slots:
             {} });
         createWindow();
         fx->remove(QStringLiteral("User.mdb"));
-        QTest::mouseClick(Form8->Button4, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form8, "Button4"), Qt::LeftButton);
         QCOMPARE(log->errors.size(), 1);
         QCOMPARE(shownLogins(), QStringList { "a1" });
     }

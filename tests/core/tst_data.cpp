@@ -1,14 +1,19 @@
 // The data store on real files: the query component, the queries' meaning, hashes, failures, locks.
+#include "core/accounts/accountstore.h"
+#include "core/testing/bank.h"
 #include "core/testing/banksource.h"
 #include "core/data/connectionstring.h"
 #include "core/data/dataerror.h"
 #include "core/accounts/passwordhash.h"
+#include "core/data/programlocale.h"
 #include "core/data/queries.h"
 #include "core/data/querycomponent.h"
 #include "support/programfolderfixture.h"
-#include "support/testmain.h"
+#include "support/coremain.h"
 
+#include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -94,8 +99,8 @@ private Q_SLOTS:
         folder.addAccount("Ежов", "Физика", "1", "ёжик", "ёж");
         QueryComponent query;
         query.setConnectionString(ConnectionString::forUsers());
-        QCOMPARE(Store::countSignIn(query, login, password), signIn);
-        QCOMPARE(Store::countLogin(query, login), loginTaken);
+        QCOMPARE(AccountStore(query).signInCount(login, password), signIn);
+        QCOMPARE(int(AccountStore(query).loginTaken(login)), loginTaken);
     }
 
     void accountsAreStoredAndListed()
@@ -104,9 +109,9 @@ private Q_SLOTS:
         folder.makeUsers();
         QueryComponent query;
         query.setConnectionString(ConnectionString::forUsers());
-        Store::addAccount(query, "Сидорова", "Математика", "3", "sid", "pw1");
-        Store::addAccount(query, "Абрамов", "Физика", "1", "abr", "pw2");
-        Store::addAccount(query, "Сидорова", "Математика", "3", "sid2", "pw3");
+        AccountStore(query).registerAccount("Сидорова", "Математика", "3", "sid", "pw1");
+        AccountStore(query).registerAccount("Абрамов", "Физика", "1", "abr", "pw2");
+        AccountStore(query).registerAccount("Сидорова", "Математика", "3", "sid2", "pw3");
 
         // The password is kept only as a hash that verifies.
         const QString stored
@@ -117,31 +122,31 @@ private Q_SLOTS:
         QVERIFY(folder.scalar("User.mdb", "select bal is null and dat is null from users where log = 'abr'")
                     .toBool());
 
-        QCOMPARE(Store::countAccounts(query), 3);
-        const QVector<AccountRow> all = Store::listAccounts(query, 3);
+        QCOMPARE(AccountStore(query).count(), 3);
+        const QVector<Account> all = AccountStore(query).list(3);
         QCOMPARE(all.size(), 3);
         // Store order, and empty result columns read as empty texts.
-        QCOMPARE(all[0].log, QStringLiteral("sid"));
-        QCOMPARE(all[1].log, QStringLiteral("abr"));
-        QCOMPARE(all[2].log, QStringLiteral("sid2"));
-        QCOMPARE(all[1].fam, QStringLiteral("Абрамов"));
-        QCOMPARE(all[1].spec, QStringLiteral("Физика"));
-        QCOMPARE(all[1].kurs, QStringLiteral("1"));
-        QVERIFY(all[1].bal.isEmpty());
-        QVERIFY(all[1].dat.isEmpty());
+        QCOMPARE(all[0].login, QStringLiteral("sid"));
+        QCOMPARE(all[1].login, QStringLiteral("abr"));
+        QCOMPARE(all[2].login, QStringLiteral("sid2"));
+        QCOMPARE(all[1].surname, QStringLiteral("Абрамов"));
+        QCOMPARE(all[1].speciality, QStringLiteral("Физика"));
+        QCOMPARE(all[1].course, QStringLiteral("1"));
+        QVERIFY(all[1].score.isEmpty());
+        QVERIFY(all[1].date.isEmpty());
 
         // Search: whole surname in any letter case; a part of it finds nothing.
-        QCOMPARE(Store::countSurname(query, "СИДОРОВА"), 2);
-        QCOMPARE(Store::listSurname(query, "сидорова", 2).size(), 2);
-        QCOMPARE(Store::countSurname(query, "Сидоров"), 0);
-        QCOMPARE(Store::countSurname(query, "Сидорова "), 0);
+        QCOMPARE(AccountStore(query).countSurname("СИДОРОВА"), 2);
+        QCOMPARE(AccountStore(query).searchSurname("сидорова", 2).size(), 2);
+        QCOMPARE(AccountStore(query).countSurname("Сидоров"), 0);
+        QCOMPARE(AccountStore(query).countSurname("Сидорова "), 0);
 
         // Deleting by id takes exactly that account, not its namesake.
-        Store::deleteAccount(query, all[0].id);
-        const QVector<AccountRow> left = Store::listAccounts(query, Store::countAccounts(query));
+        QVERIFY(AccountStore(query).remove(all[0].id, all[0].login));
+        const QVector<Account> left = AccountStore(query).list(AccountStore(query).count());
         QCOMPARE(left.size(), 2);
-        QCOMPARE(left[0].log, QStringLiteral("abr"));
-        QCOMPARE(left[1].log, QStringLiteral("sid2"));
+        QCOMPARE(left[0].login, QStringLiteral("abr"));
+        QCOMPARE(left[1].login, QStringLiteral("sid2"));
     }
 
     void resultUpdatesEveryRowOfTheLogin()
@@ -153,7 +158,7 @@ private Q_SLOTS:
         folder.addAccount("C", "S", "1", "Ivanov", "z", 7, "02.02.2026");
         QueryComponent query;
         query.setConnectionString(ConnectionString::forUsers());
-        Store::storeResult(query, "ivan", 33, "16.12.2026");
+        AccountStore(query).storeResult("ivan", 33, "16.12.2026");
         const auto rows = folder.rows("User.mdb", "select log, bal, dat from users order by id");
         QCOMPARE(rows[0], (QVariantList { "Ivan", 33, "16.12.2026" }));
         QCOMPARE(rows[1], (QVariantList { "IVAN", 33, "16.12.2026" }));
@@ -161,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(folder.scalar("User.mdb", "select typeof(bal) from users where log = 'Ivan'").toString(),
             QStringLiteral("integer"));
         // A login that matches nothing changes nothing and reports nothing.
-        Store::storeResult(query, "nobody", 1, "x");
+        AccountStore(query).storeResult("nobody", 1, "x");
         QCOMPARE(folder.scalar("User.mdb", "select count(*) from users where bal = 1").toInt(), 0);
     }
 
@@ -182,16 +187,16 @@ private Q_SLOTS:
         folder.makeUsers();
         QueryComponent query;
         query.setConnectionString(ConnectionString::forUsers());
-        Store::addAccount(query, text, text, text, text, text);
-        QCOMPARE(Store::countLogin(query, text), 1);
-        QCOMPARE(Store::countSignIn(query, text, text), 1);
-        QCOMPARE(Store::countSurname(query, text), 1);
-        const QVector<AccountRow> found = Store::listSurname(query, text, 1);
+        AccountStore(query).registerAccount(text, text, text, text, text);
+        QVERIFY(AccountStore(query).loginTaken(text));
+        QCOMPARE(AccountStore(query).signInCount(text, text), 1);
+        QCOMPARE(AccountStore(query).countSurname(text), 1);
+        const QVector<Account> found = AccountStore(query).searchSurname(text, 1);
         QCOMPARE(found.size(), 1);
-        QCOMPARE(found[0].fam, text);
-        QCOMPARE(found[0].spec, text);
-        QCOMPARE(found[0].kurs, text);
-        QCOMPARE(found[0].log, text);
+        QCOMPARE(found[0].surname, text);
+        QCOMPARE(found[0].speciality, text);
+        QCOMPARE(found[0].course, text);
+        QCOMPARE(found[0].login, text);
         QCOMPARE(folder.scalar("User.mdb", "select count(*) from users").toInt(), 1);
     }
 
@@ -202,13 +207,13 @@ private Q_SLOTS:
         folder.exec("db1.mdb", "insert into test(vopros, var, otvet) values(null, null, null)");
         QueryComponent query;
         query.setConnectionString(ConnectionString::forBank());
-        const int n = Store::countQuestions(query);
+        const int n = Bank::count(query);
         QCOMPARE(n, 3);
-        const QVector<BankRow> bank = Store::loadBank(query, n);
+        const QVector<Question> bank = Bank::load(query, n);
         QCOMPARE(bank.size(), 3);
-        QCOMPARE(bank[0].var, QStringLiteral("A) да\nB) нет"));
-        QCOMPARE(bank[1].otvet, QStringLiteral("42"));
-        QVERIFY(bank[2].vopros.isEmpty() && bank[2].var.isEmpty() && bank[2].otvet.isEmpty());
+        QCOMPARE(bank[0].options, QStringLiteral("A) да\nB) нет"));
+        QCOMPARE(bank[1].answer, QStringLiteral("42"));
+        QVERIFY(bank[2].text.isEmpty() && bank[2].options.isEmpty() && bank[2].answer.isEmpty());
     }
 
     void failuresNameTheFile()
@@ -217,10 +222,10 @@ private Q_SLOTS:
         QueryComponent query;
         query.setConnectionString(ConnectionString::forUsers());
         // Missing file: a failure naming it, and the file is not created.
-        QString message = failureOf([&] { Store::countAccounts(query); });
+        QString message = failureOf([&] { AccountStore(query).count(); });
         QVERIFY2(message.contains("User.mdb"), qPrintable(message));
         QVERIFY(!QFile::exists(folder.file("User.mdb")));
-        message = failureOf([&] { Store::storeResult(query, "a", 1, "d"); });
+        message = failureOf([&] { AccountStore(query).storeResult("a", 1, "d"); });
         QVERIFY2(message.contains("User.mdb"), qPrintable(message));
         QVERIFY(!QFile::exists(folder.file("User.mdb")));
 
@@ -228,7 +233,7 @@ private Q_SLOTS:
         folder.writeText("db1.mdb", "this is not a database, just some text that is long enough\n");
         QueryComponent bank;
         bank.setConnectionString(ConnectionString::forBank());
-        message = failureOf([&] { Store::countQuestions(bank); });
+        message = failureOf([&] { Bank::count(bank); });
         QVERIFY2(
             message.contains("db1.mdb") && message.contains("не является базой данных"), qPrintable(message));
 
@@ -246,13 +251,13 @@ private Q_SLOTS:
             db.close();
         }
         QSqlDatabase::removeDatabase("broken");
-        message = failureOf([&] { Store::listAccounts(query, 1); });
+        message = failureOf([&] { AccountStore(query).list(1); });
         QVERIFY2(message.contains("dat") && message.contains("User.mdb"), qPrintable(message));
         // No users table at all.
         folder.makeBank({});
         QueryComponent wrong;
         wrong.setConnectionString(ConnectionString::compose(folder.path(), "db1.mdb"));
-        message = failureOf([&] { Store::countAccounts(wrong); });
+        message = failureOf([&] { AccountStore(wrong).count(); });
         QVERIFY2(message.contains("users"), qPrintable(message));
     }
 
@@ -270,9 +275,9 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase("nopass");
         QueryComponent query;
         query.setConnectionString(ConnectionString::forUsers());
-        QCOMPARE(Store::countSignIn(query, "ghost", "pw"), 0);
+        QCOMPARE(AccountStore(query).signInCount("ghost", "pw"), 0);
         folder.exec("User.mdb", "insert into users(fam, log) values('G', 'ghost')");
-        QVERIFY(!failureOf([&] { Store::countSignIn(query, "ghost", "pw"); }).isEmpty());
+        QVERIFY(!failureOf([&] { AccountStore(query).signInCount("ghost", "pw"); }).isEmpty());
     }
 
     void listingStopsAtTheEnd()
@@ -285,7 +290,7 @@ private Q_SLOTS:
         QueryComponent query;
         query.setConnectionString(ConnectionString::forUsers());
         // Counted five, but two were deleted by another copy of the program before the listing.
-        QCOMPARE(Store::listAccounts(query, 5).size(), 3);
+        QCOMPARE(AccountStore(query).list(5).size(), 3);
     }
 
     void openListingHoldsNoLock()
@@ -297,12 +302,12 @@ private Q_SLOTS:
         reader.setConnectionString(ConnectionString::forUsers());
         QueryComponent writer;
         writer.setConnectionString(ConnectionString::forUsers());
-        QCOMPARE(Store::countAccounts(reader), 1);
-        Store::listAccounts(reader, 1);
+        QCOMPARE(AccountStore(reader).count(), 1);
+        AccountStore(reader).list(1);
         QVERIFY(reader.isActive()); // left open, as a window leaves it between events
-        Store::addAccount(writer, "B", "S", "1", "b", "p");
-        Store::storeResult(writer, "a", 9, "d");
-        QCOMPARE(Store::countAccounts(reader), 2);
+        AccountStore(writer).registerAccount("B", "S", "1", "b", "p");
+        AccountStore(writer).storeResult("a", 9, "d");
+        QCOMPARE(AccountStore(reader).count(), 2);
         QCOMPARE(folder.scalar("User.mdb", "select bal from users where log = 'a'").toInt(), 9);
     }
 
@@ -321,7 +326,7 @@ private Q_SLOTS:
         });
         QueryComponent writer;
         writer.setConnectionString(ConnectionString::forUsers());
-        const QString message = failureOf([&] { Store::storeResult(writer, "a", 40, "d"); });
+        const QString message = failureOf([&] { AccountStore(writer).storeResult("a", 40, "d"); });
         release.join();
         sqlite3_close(other);
         QVERIFY2(message.isEmpty(), qPrintable(message));
@@ -350,6 +355,172 @@ private Q_SLOTS:
         QVERIFY(!failureOf([&] { query.asString(0); }).isEmpty());
     }
 
+    // An account whose password was put in by hand, in the clear: compared exactly, and once it has
+    // matched, replaced by its hash.
+    void plainPasswordIsHashedAtSignIn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("signIn");
+        QTest::newRow("exact") << "demo" << 1;
+        QTest::newRow("other letter case") << "DEMO" << 0;
+        QTest::newRow("blank added") << "demo " << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void plainPasswordIsHashedAtSignIn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, signIn);
+        ProgramFolderFixture folder;
+        folder.makeUsers();
+        folder.exec("User.mdb", "insert into users(fam, log, pass) values('Вручную', 'Hand', 'demo')");
+        QueryComponent query;
+        query.setConnectionString(ConnectionString::forUsers());
+        QCOMPARE(AccountStore(query).signInCount("hand", typed), signIn);
+        const QString stored = folder.scalar("User.mdb", "select pass from users").toString();
+        if (signIn) {
+            QVERIFY2(PasswordHash::looksLikeHash(stored), qPrintable(stored));
+            QVERIFY(PasswordHash::verify(stored, "demo"));
+            // The hash serves the next sign-in as any other.
+            QCOMPARE(AccountStore(query).signInCount("HAND", "demo"), 1);
+            QCOMPARE(AccountStore(query).signInCount("HAND", "DEMO"), 0);
+        } else {
+            QCOMPARE(stored, QStringLiteral("demo"));
+        }
+    }
+
+    // Deletion names the row by id and by the login the list showed for it.
+    void deletionChecksTheLoginOfTheRow()
+    {
+        ProgramFolderFixture folder;
+        folder.makeUsers();
+        const qint64 first = folder.addAccount("Первый", "S", "1", "first", "p");
+        const qint64 noLogin = folder.addAccount("Безлогинный", "S", "1", "x", "p");
+        folder.exec("User.mdb", "update users set log = null where id = ?", { noLogin });
+        QueryComponent query;
+        query.setConnectionString(ConnectionString::forUsers());
+        AccountStore store(query);
+        // Another copy deleted "first" and its id went to someone else.
+        folder.exec("User.mdb", "update users set log = 'second', fam = 'Второй' where id = ?", { first });
+        QVERIFY(!store.remove(first, "first"));
+        QCOMPARE(store.count(), 2);
+        QVERIFY(!store.remove(first, "SECOND"));
+        QVERIFY(store.remove(first, "second"));
+        // A row without a login shows an empty one and can still be deleted.
+        QVERIFY(store.remove(noLogin, ""));
+        QCOMPARE(store.count(), 0);
+        QVERIFY(!store.remove(12345, ""));
+    }
+
+    // What went wrong is told from the driver's result code; the message names the file and, where
+    // there is one, the table or column.
+    void failureKinds_data()
+    {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("missing file") << "missing" << int(DataError::Kind::MissingFile) << "User.mdb";
+        QTest::newRow("text file") << "text" << int(DataError::Kind::NotADatabase) << "не является базой данных";
+        QTest::newRow("no table") << "no table" << int(DataError::Kind::NoSuchTable) << "«users»";
+        QTest::newRow("no column") << "no column" << int(DataError::Kind::NoSuchColumn) << "«dat»";
+        QTest::newRow("locked") << "locked" << int(DataError::Kind::Busy) << "занята";
+    }
+    void failureKinds()
+    {
+        QFETCH(QString, setUp);
+        QFETCH(int, kind);
+        QFETCH(QString, named);
+        ProgramFolderFixture folder;
+        if (setUp == "text")
+            folder.writeText("User.mdb", "this is not a database, just some text that is long enough\n");
+        else if (setUp == "no table")
+            folder.makeBank({});
+        if (setUp == "no table")
+            QVERIFY(QFile::rename(folder.file("db1.mdb"), folder.file("User.mdb")));
+        if (setUp == "no column" || setUp == "locked") {
+            folder.makeUsers();
+            folder.exec("User.mdb", "alter table users drop column dat");
+        }
+        sqlite3* other = nullptr;
+        if (setUp == "locked") {
+            QCOMPARE(sqlite3_open(folder.file("User.mdb").toUtf8().constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        QueryComponent query;
+        query.setConnectionString(ConnectionString::forUsers());
+        DataError::Kind caught = DataError::Kind::Other;
+        QString message;
+        try {
+            AccountStore(query).list(1);
+        } catch (const DataError& e) {
+            caught = e.kind();
+            message = e.message();
+        }
+        if (other)
+            sqlite3_close(other);
+        QVERIFY2(message.contains("User.mdb") && message.contains(named), qPrintable(message));
+        QCOMPARE(int(caught), kind);
+        QVERIFY(QFile::exists(folder.file("User.mdb")) == (setUp != "missing"));
+    }
+
+    // One connection per file is kept for the run; it follows the file that is there now.
+    void keptConnectionFollowsTheFile()
+    {
+        ProgramFolderFixture folder;
+        folder.makeBank(ProgramFolderFixture::numberedBank(3));
+        QueryComponent query;
+        query.setConnectionString(ConnectionString::forBank());
+        QCOMPARE(Bank::count(query), 3);
+        // Replaced by another file: the next read sees the new one.
+        folder.makeBank(ProgramFolderFixture::numberedBank(5));
+        QCOMPARE(Bank::count(query), 5);
+        // Removed: a failure naming it, and no file is made.
+        folder.remove("db1.mdb");
+        const QString message = failureOf([&] { Bank::count(query); });
+        QVERIFY2(message.contains("db1.mdb"), qPrintable(message));
+        QVERIFY(!QFile::exists(folder.file("db1.mdb")));
+        // A connection that failed is opened anew once the file is good again.
+        folder.writeText("db1.mdb", "this is not a database, just some text that is long enough\n");
+        QVERIFY(!failureOf([&] { Bank::count(query); }).isEmpty());
+        folder.makeBank(ProgramFolderFixture::numberedBank(2));
+        QCOMPARE(Bank::count(query), 2);
+        QCOMPARE(Bank::load(query, 2).size(), 2);
+    }
+
+    // A kept statement keeps its values: a value not bound this time must not be the last run's.
+    void keptStatementForgetsValuesNotBound()
+    {
+        ProgramFolderFixture folder;
+        folder.makeUsers();
+        QueryComponent query;
+        query.setConnectionString(ConnectionString::forUsers());
+        query.setSql("select :a is null, :b is null;");
+        query.bind("a", 1);
+        query.bind("b", 2);
+        query.open();
+        QCOMPARE(query.asInteger(0), 0);
+        query.close();
+        query.setSql("select :a is null, :b is null;");
+        query.bind("b", 2);
+        query.open();
+        QCOMPARE(query.asInteger(0), 1);
+        QCOMPARE(query.asInteger(1), 0);
+    }
+
+    void datesInTheProgramLocale_data()
+    {
+        QTest::addColumn<QLocale>("system");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("plain C") << QLocale::c() << "17.12.2026";
+        QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << "17.12.2026";
+        QTest::newRow("American") << QLocale(QLocale::English, QLocale::UnitedStates) << "12/17/26";
+    }
+    void datesInTheProgramLocale()
+    {
+        QFETCH(QLocale, system);
+        QFETCH(QString, date);
+        QCOMPARE(ProgramLocale::forSystem(system).toString(QDate(2026, 12, 17), QLocale::ShortFormat), date);
+    }
+
     void bankSource_data()
     {
         QTest::addColumn<QString>("text");
@@ -368,7 +539,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, count);
         QFETCH(QString, fault);
-        QVector<BankRow> rows;
+        QVector<Question> rows;
         const QString message = failureOf([&] { rows = BankSource::parse(text, "bank.txt"); });
         if (fault.isEmpty()) {
             QVERIFY2(message.isEmpty(), qPrintable(message));
@@ -382,13 +553,13 @@ private Q_SLOTS:
         const auto rows
             = BankSource::parse("Вопрос: Сколько?\nA) 1\nB) 2 \nОтвет: B\n\nВопрос: Как?\nОтвет: так\n", "b");
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[0].vopros, QStringLiteral("Сколько?"));
-        QCOMPARE(rows[0].var, QStringLiteral("A) 1\nB) 2"));
-        QCOMPARE(rows[0].otvet, QStringLiteral("B"));
-        QCOMPARE(rows[1].var, QString());
-        QCOMPARE(rows[1].otvet, QStringLiteral("так"));
+        QCOMPARE(rows[0].text, QStringLiteral("Сколько?"));
+        QCOMPARE(rows[0].options, QStringLiteral("A) 1\nB) 2"));
+        QCOMPARE(rows[0].answer, QStringLiteral("B"));
+        QCOMPARE(rows[1].options, QString());
+        QCOMPARE(rows[1].answer, QStringLiteral("так"));
     }
 };
 
-UCHEBNIK_TEST_MAIN(TestData)
+UCHEBNIK_CORE_TEST_MAIN(TestData)
 #include "tst_data.moc"

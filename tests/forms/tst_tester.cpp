@@ -7,8 +7,8 @@
 #include "forms/accounts/Unit5.h"
 #include "forms/kit/registry.h"
 #include "forms/reader/Unit2.h"
-#include "forms/testing/Unit4.h"
 #include "core/testing/testsession.h"
+#include "forms/testing/Unit4.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,17 +39,21 @@ void typeText(QWidget* widget, const QString& text)
     }
 }
 
+// The system's short date, or the Russian one where the system has only the plain C locale.
 QString today()
 {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::Russian, QLocale::Russia);
+    return locale.toString(QDate::currentDate(), QLocale::ShortFormat);
 }
 
 // Bank rows are told apart by their first line: "Вопрос <position>".
-QVector<BankRow> mixedBank()
+QVector<Question> mixedBank()
 {
-    QVector<BankRow> bank = ProgramFolderFixture::numberedBank(40);
+    QVector<Question> bank = ProgramFolderFixture::numberedBank(40);
     for (int q = 20; q < 40; ++q)
-        bank[q].otvet = QStringLiteral("Ответ %1").arg(q);
+        bank[q].answer = QStringLiteral("Ответ %1").arg(q);
     return bank;
 }
 }
@@ -64,7 +68,7 @@ private:
 
     // The program with the given bank; unless the test makes its own accounts, one row for "demo"
     // without a password hash: a student whose result is stored, never one who signs in.
-    void start(const QVector<BankRow>& bank, bool plainStudent = true)
+    void start(const QVector<Question>& bank, bool plainStudent = true)
     {
         m_folder->makeBank(bank);
         if (plainStudent)
@@ -92,7 +96,7 @@ private:
     int questionOnView() const
     {
         static const QRegularExpression first(QStringLiteral("^Вопрос (\\d+)\n"));
-        const auto m = first.match(Form4->Memo1->toPlainText());
+        const auto m = first.match(control<QPlainTextEdit>(Form4, "Memo1")->toPlainText());
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }
 
@@ -146,7 +150,7 @@ private:
             if (!letterButton(k)->isHidden() || !shape(k)->isHidden())
                 return false;
         }
-        return Form4->Edit1->isHidden() && Form4->Button8->isHidden();
+        return control<QLineEdit>(Form4, "Edit1")->isHidden() && control<QPushButton>(Form4, "Button8")->isHidden();
     }
 
     // What a click may change on the tester, to see that a click changed nothing.
@@ -161,8 +165,8 @@ private:
     };
     Snapshot snapshot() const
     {
-        return { Form4->Memo1->toPlainText(), boldSlots(), shownShapes(), !Form4->Panel1->isHidden(),
-            Form4->Label1->text() };
+        return { control<QPlainTextEdit>(Form4, "Memo1")->toPlainText(), boldSlots(), shownShapes(), !control<QFrame>(Form4, "Panel1")->isHidden(),
+            control<QLabel>(Form4, "Label1")->text() };
     }
 
 private slots:
@@ -180,117 +184,19 @@ private slots:
         m_folder.reset();
     }
 
-    void drawFillsEverySlotWithDifferentQuestions_data()
-    {
-        QTest::addColumn<int>("bankSize");
-        QTest::addColumn<int>("slotTotal");
-        // clang-format off
-        QTest::newRow("one question") << 1 << 1;
-        QTest::newRow("39 questions") << 39 << 39;
-        QTest::newRow("exactly 40") << 40 << 40;
-        QTest::newRow("41 questions") << 41 << 40;
-        QTest::newRow("81 questions") << 81 << 40;
-        QTest::newRow("2500 questions") << 2500 << 40;
-        // clang-format on
-    }
-
-    void drawFillsEverySlotWithDifferentQuestions()
-    {
-        QFETCH(int, bankSize);
-        QFETCH(int, slotTotal);
-        for (std::uint32_t seed : { 0u, 1u, 1700000000u }) {
-            const QVector<int> drawn = TestLogic::draw(bankSize, seed);
-            QCOMPARE(drawn.size(), slotTotal);
-            const QSet<int> distinct(drawn.cbegin(), drawn.cend());
-            QCOMPARE(distinct.size(), slotTotal);
-            for (int q : drawn)
-                QVERIFY2(q >= 0 && q < bankSize, qPrintable(QString::number(q)));
-        }
-    }
-
-    void drawRepeatsForTheSameSeed()
-    {
-        for (int bankSize : { 40, 2500 }) {
-            QCOMPARE(TestLogic::draw(bankSize, 1234), TestLogic::draw(bankSize, 1234));
-            QVERIFY(TestLogic::draw(bankSize, 1234) != TestLogic::draw(bankSize, 1235));
-        }
-        // A bank of exactly 40 comes out whole, in an order that depends on the seed.
-        QVector<int> drawn = TestLogic::draw(40, 99);
-        QVERIFY(drawn != TestLogic::draw(40, 100));
-        std::sort(drawn.begin(), drawn.end());
-        for (int q = 0; q < 40; ++q)
-            QCOMPARE(drawn.at(q), q);
-    }
-
-    void questionKinds_data()
-    {
-        QTest::addColumn<QString>("rightAnswer");
-        QTest::addColumn<int>("letter"); // -1: an open question
-        for (int k = 0; k < 5; ++k)
-            QTest::newRow(qPrintable(kLetters.mid(k, 1))) << kLetters.mid(k, 1) << k;
-        // clang-format off
-        QTest::newRow("lower case a") << QStringLiteral("a") << -1;
-        QTest::newRow("blank before") << QStringLiteral(" A") << -1;
-        QTest::newRow("blank after") << QStringLiteral("A ") << -1;
-        QTest::newRow("Cyrillic А") << QStringLiteral("А") << -1;
-        QTest::newRow("Cyrillic С") << QStringLiteral("С") << -1;
-        QTest::newRow("two letters") << QStringLiteral("AB") << -1;
-        QTest::newRow("F") << QStringLiteral("F") << -1;
-        QTest::newRow("empty") << QString() << -1;
-        // clang-format on
-    }
-
-    void questionKinds()
-    {
-        QFETCH(QString, rightAnswer);
-        QFETCH(int, letter);
-        QCOMPARE(TestLogic::letterIndex(rightAnswer), letter);
-        QCOMPARE(TestLogic::isLetter(rightAnswer), letter >= 0);
-    }
-
-    void scoringAndVerdicts_data()
-    {
-        QTest::addColumn<QString>("rightAnswer");
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<bool>("right");
-        // clang-format off
-        QTest::newRow("same letter") << "C" << "C" << true;
-        QTest::newRow("other letter") << "C" << "D" << false;
-        QTest::newRow("same text") << "Паскаль" << "Паскаль" << true;
-        QTest::newRow("other letter case") << "Паскаль" << "паскаль" << false;
-        QTest::newRow("blank added") << "Паскаль" << "Паскаль " << false;
-        QTest::newRow("unanswered") << "Паскаль" << "" << false;
-        QTest::newRow("unanswered, empty right answer") << "" << "" << false;
-        // clang-format on
-    }
-
-    void scoringAndVerdicts()
-    {
-        QFETCH(QString, rightAnswer);
-        QFETCH(QString, answer);
-        QFETCH(bool, right);
-        QCOMPARE(TestLogic::isRight(rightAnswer, answer), right);
-        const QString verdict = TestLogic::verdict(answer, rightAnswer);
-        QCOMPARE(verdict,
-            right ? answer + " -правильно" : answer + " -неправильно (правильный ответ:" + rightAnswer + ")");
-
-        const QVector<BankRow> bank { { "x", "y", "B" }, { "x", "y", rightAnswer } };
-        QCOMPARE(TestLogic::score(bank, { 1, 0 }, { answer, "B" }), right ? 2 : 1);
-    }
-
     void windowLayout()
     {
         start(ProgramFolderFixture::numberedBank(40));
         QVERIFY(Form4->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(Form4->windowTitle(), QStringLiteral("Тестер"));
         const QRect screen = Form4->screen()->geometry();
-        QCOMPARE(Form4->Memo1->height(), screen.height() - 160);
-        QCOMPARE(Form4->Memo1->geometry().bottom(), Form4->rect().bottom());
-        QCOMPARE(Form4->Memo1->width(), Form4->width());
+        QCOMPARE(control<QPlainTextEdit>(Form4, "Memo1")->height(), screen.height() - 160);
+        QCOMPARE(control<QPlainTextEdit>(Form4, "Memo1")->geometry().bottom(), Form4->rect().bottom());
+        QCOMPARE(control<QPlainTextEdit>(Form4, "Memo1")->width(), Form4->width());
         Form4->Show();
         Form4->setGeometry(0, 0, 900, 700);
-        QCOMPARE(Form4->Memo1->geometry().bottom(), Form4->rect().bottom());
-        QCOMPARE(Form4->Memo1->width(), 900);
+        QCOMPARE(control<QPlainTextEdit>(Form4, "Memo1")->geometry().bottom(), Form4->rect().bottom());
+        QCOMPARE(control<QPlainTextEdit>(Form4, "Memo1")->width(), 900);
 
         const QList<QPushButton*> buttons = navigatorButtons();
         QCOMPARE(buttons.size(), 40);
@@ -313,17 +219,17 @@ private slots:
         QVERIFY(Form4->isHidden());
 
         // The textbook menu opens the sign-in; the login is typed in another letter case.
-        Form2->N5->trigger();
+        control<QAction>(Form2, "N5")->trigger();
         QVERIFY(Form5->isVisible());
-        QTest::keyClicks(Form5->Edit1, "DEMO");
-        QTest::keyClicks(Form5->Edit2, "secret");
-        QTest::mouseClick(Form5->Button1, Qt::LeftButton);
+        QTest::keyClicks(control<QLineEdit>(Form5, "Edit1"), "DEMO");
+        QTest::keyClicks(control<QLineEdit>(Form5, "Edit2"), "secret");
+        QTest::mouseClick(control<QPushButton>(Form5, "Button1"), Qt::LeftButton);
         QVERIFY(m_log->messages.isEmpty());
         QVERIFY(m_log->errors.isEmpty());
         QVERIFY(Form4->isVisible());
         QVERIFY(Form5->isHidden());
         QCOMPARE(Form4->StudentLogin, QStringLiteral("DEMO"));
-        QVERIFY(Form4->Memo1->toPlainText().isEmpty());
+        QVERIFY(control<QPlainTextEdit>(Form4, "Memo1")->toPlainText().isEmpty());
         QVERIFY(answerControlsHidden());
 
         const QVector<int> map = slotMap();
@@ -336,14 +242,14 @@ private slots:
 
         // The question area shows both lines of the question.
         show(choice[0]);
-        QCOMPARE(Form4->Memo1->toPlainText(),
+        QCOMPARE(control<QPlainTextEdit>(Form4, "Memo1")->toPlainText(),
             QStringLiteral("Вопрос %1\nA) a\nB) b\nC) c\nD) d\nE) e\n").arg(map[choice[0]]));
         for (int k = 0; k < 5; ++k) {
             QVERIFY(letterButton(k)->isVisible());
             QVERIFY(letterButton(k)->isEnabled());
         }
-        QVERIFY(Form4->Edit1->isHidden());
-        QVERIFY(Form4->Button8->isHidden());
+        QVERIFY(control<QLineEdit>(Form4, "Edit1")->isHidden());
+        QVERIFY(control<QPushButton>(Form4, "Button8")->isHidden());
         QVERIFY(shownShapes().isEmpty());
 
         // A choice: first a wrong letter, then the right one replaces it; one yellow frame only.
@@ -365,24 +271,24 @@ private slots:
         show(open[0]);
         for (int k = 0; k < 5; ++k)
             QVERIFY(letterButton(k)->isHidden());
-        QVERIFY(Form4->Edit1->isVisible() && Form4->Edit1->isEnabled());
-        QVERIFY(Form4->Button8->isVisible() && Form4->Button8->isEnabled());
-        QCOMPARE(Form4->Edit1->text(), QString());
-        typeText(Form4->Edit1, rightText(open[0]));
-        QTest::mouseClick(Form4->Button8, Qt::LeftButton);
+        QVERIFY(control<QLineEdit>(Form4, "Edit1")->isVisible() && control<QLineEdit>(Form4, "Edit1")->isEnabled());
+        QVERIFY(control<QPushButton>(Form4, "Button8")->isVisible() && control<QPushButton>(Form4, "Button8")->isEnabled());
+        QCOMPARE(control<QLineEdit>(Form4, "Edit1")->text(), QString());
+        typeText(control<QLineEdit>(Form4, "Edit1"), rightText(open[0]));
+        QTest::mouseClick(control<QPushButton>(Form4, "Button8"), Qt::LeftButton);
         QVERIFY(shownShapes().isEmpty());
 
         show(open[1]);
-        QCOMPARE(Form4->Edit1->text(), QString()); // unanswered: the field is emptied
-        typeText(Form4->Edit1, rightText(open[1]).toLower());
-        QTest::mouseClick(Form4->Button8, Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(Form4, "Edit1")->text(), QString()); // unanswered: the field is emptied
+        typeText(control<QLineEdit>(Form4, "Edit1"), rightText(open[1]).toLower());
+        QTest::mouseClick(control<QPushButton>(Form4, "Button8"), Qt::LeftButton);
 
         show(open[2]);
-        QTest::mouseClick(Form4->Button8, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button8"), Qt::LeftButton);
 
         // Going back shows the recorded answers again, still without a verdict.
         show(open[0]);
-        QCOMPARE(Form4->Edit1->text(), rightText(open[0]));
+        QCOMPARE(control<QLineEdit>(Form4, "Edit1")->text(), rightText(open[0]));
         show(choice[1]);
         QCOMPARE(shownShapes(), QList<int> { wrongLetter });
         show(choice[2]);
@@ -393,16 +299,16 @@ private slots:
         QCOMPARE(boldSlots(), answered);
 
         // Finish: two right answers (the empty "OK" counts as not answered).
-        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
         QVERIFY(m_log->errors.isEmpty());
-        QVERIFY(Form4->Panel1->isVisible());
-        QCOMPARE(Form4->Label1->text(), QStringLiteral("2"));
+        QVERIFY(control<QFrame>(Form4, "Panel1")->isVisible());
+        QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("2"));
         QCOMPARE(stored("bal", "demo").toInt(), 2);
         QCOMPARE(stored("dat", "demo").toString(), today());
         for (int k = 0; k < 5; ++k)
             QVERIFY(!letterButton(k)->isEnabled());
-        QVERIFY(!Form4->Edit1->isEnabled());
-        QVERIFY(Form4->Button8->isHidden());
+        QVERIFY(!control<QLineEdit>(Form4, "Edit1")->isEnabled());
+        QVERIFY(control<QPushButton>(Form4, "Button8")->isHidden());
 
         // The review of the choice questions: green for the right letter, yellow for another recorded one.
         show(choice[0]);
@@ -436,32 +342,32 @@ private slots:
         };
         for (const auto& review : reviews) {
             show(review.slot);
-            QVERIFY(Form4->Edit1->isVisible());
-            QVERIFY(!Form4->Edit1->isEnabled());
-            QVERIFY(Form4->Button8->isHidden());
+            QVERIFY(control<QLineEdit>(Form4, "Edit1")->isVisible());
+            QVERIFY(!control<QLineEdit>(Form4, "Edit1")->isEnabled());
+            QVERIFY(control<QPushButton>(Form4, "Button8")->isHidden());
             QVERIFY(shownShapes().isEmpty());
-            QCOMPARE(Form4->Edit1->text(), review.verdict);
+            QCOMPARE(control<QLineEdit>(Form4, "Edit1")->text(), review.verdict);
         }
 
         // Finishing again stores again, with today's date.
         m_folder->exec("User.mdb", "update users set bal = 17, dat = 'earlier'");
-        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
-        QCOMPARE(Form4->Label1->text(), QStringLiteral("2"));
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("2"));
         QCOMPARE(stored("bal", "demo").toInt(), 2);
         QCOMPARE(stored("dat", "demo").toString(), today());
 
         // Another attempt starts clean and leaves the stored result alone.
-        QTest::mouseClick(Form4->Button7, Qt::LeftButton);
-        QVERIFY(Form4->Panel1->isHidden());
+        QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
+        QVERIFY(control<QFrame>(Form4, "Panel1")->isHidden());
         QVERIFY(boldSlots().isEmpty());
-        QVERIFY(Form4->Memo1->toPlainText().isEmpty());
+        QVERIFY(control<QPlainTextEdit>(Form4, "Memo1")->toPlainText().isEmpty());
         QVERIFY(answerControlsHidden());
         QCOMPARE(navigatorButtons().size(), 40);
         QCOMPARE(Form4->StudentLogin, QStringLiteral("DEMO"));
         for (int i = 0; i < 40; ++i) {
             if (show(i) >= 20) {
-                QVERIFY(Form4->Edit1->isEnabled());
-                QCOMPARE(Form4->Edit1->text(), QString());
+                QVERIFY(control<QLineEdit>(Form4, "Edit1")->isEnabled());
+                QCOMPARE(control<QLineEdit>(Form4, "Edit1")->text(), QString());
             } else {
                 QVERIFY(letterButton(0)->isEnabled());
                 QVERIFY(shownShapes().isEmpty());
@@ -471,7 +377,7 @@ private slots:
         QVERIFY(m_log->errors.isEmpty());
 
         // Leaving hides the tester and stores nothing more.
-        QTest::mouseClick(Form4->Button9, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button9"), Qt::LeftButton);
         QVERIFY(Form4->isHidden());
         QCOMPARE(stored("bal", "demo").toInt(), 2);
     }
@@ -488,7 +394,7 @@ private slots:
     void smallBankGivesOneSlotPerQuestion()
     {
         QFETCH(int, bankSize);
-        const QVector<BankRow> bank = ProgramFolderFixture::numberedBank(bankSize);
+        const QVector<Question> bank = ProgramFolderFixture::numberedBank(bankSize);
         start(bank);
         QVERIFY2(m_log->messages.isEmpty(), qPrintable(m_log->messages.join('|')));
         QVERIFY(m_log->errors.isEmpty());
@@ -505,14 +411,14 @@ private slots:
             show(i);
             QTest::mouseClick(letterButton(map[i] % 5), Qt::LeftButton);
         }
-        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
-        QCOMPARE(Form4->Label1->text(), QString::number(bankSize));
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QString::number(bankSize));
         QCOMPARE(stored("bal", "demo").toInt(), bankSize);
     }
 
     void largeBankIsLoadedWhole()
     {
-        const QVector<BankRow> bank = ProgramFolderFixture::numberedBank(2500);
+        const QVector<Question> bank = ProgramFolderFixture::numberedBank(2500);
         start(bank);
         QVERIFY(m_log->errors.isEmpty());
 
@@ -521,26 +427,26 @@ private slots:
         int slot = -1;
         while (slot < 0) {
             ++seed;
-            const QVector<int> drawn = TestLogic::draw(2500, seed);
+            const QVector<int> drawn = TestSession::draw(2500, seed);
             for (int i = 0; i < drawn.size() && slot < 0; ++i) {
                 if (drawn[i] >= 2000)
                     slot = i;
             }
         }
-        const int question = TestLogic::draw(2500, seed).at(slot);
+        const int question = TestSession::draw(2500, seed).at(slot);
         Form4->setClock([seed] { return qint64(seed); });
-        QTest::mouseClick(Form4->Button7, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
         const QVector<int> first = slotMap();
         QCOMPARE(first.at(slot), question);
 
         show(slot);
-        QCOMPARE(Form4->Memo1->toPlainText(), TestLogic::displayText(bank.at(question)));
+        QCOMPARE(control<QPlainTextEdit>(Form4, "Memo1")->toPlainText(), TestSession::displayText(bank.at(question)));
         QTest::mouseClick(letterButton(question % 5), Qt::LeftButton);
-        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
-        QCOMPARE(Form4->Label1->text(), QStringLiteral("1"));
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("1"));
 
         // The same second draws the same questions in the same order.
-        QTest::mouseClick(Form4->Button7, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
         QCOMPARE(slotMap(), first);
     }
 
@@ -554,10 +460,10 @@ private slots:
         const Snapshot before = snapshot();
         for (int i : { 0, 39 })
             QTest::mouseClick(slotButton(i), Qt::LeftButton);
-        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
         QVERIFY(snapshot() == before);
         QVERIFY(answerControlsHidden());
-        QVERIFY(Form4->Panel1->isHidden());
+        QVERIFY(control<QFrame>(Form4, "Panel1")->isHidden());
         QVERIFY(stored("bal", "demo").isNull());
         QVERIFY(stored("dat", "demo").isNull());
         QVERIFY(m_log->errors.isEmpty());
@@ -585,7 +491,7 @@ private slots:
             m_folder->remove("db1.mdb");
         else
             m_folder->exec("db1.mdb", "alter table test drop column otvet");
-        QTest::mouseClick(Form4->Button7, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
         QCOMPARE(m_log->errors.size(), 1);
         QVERIFY2(m_log->errors.first().contains(named), qPrintable(m_log->errors.first()));
         QVERIFY(!Form4->isReady());
@@ -596,15 +502,15 @@ private slots:
             QTest::mouseClick(b, Qt::LeftButton);
         for (int k = 0; k < 5; ++k)
             letterButton(k)->click();
-        Form4->Button8->click();
-        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
+        control<QPushButton>(Form4, "Button8")->click();
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
         QVERIFY(snapshot() == before);
         QVERIFY(stored("bal", "demo").isNull());
         QCOMPARE(m_log->errors.size(), 1);
 
         // Once the bank is back, the next attempt is a test again.
         m_folder->makeBank(mixedBank());
-        QTest::mouseClick(Form4->Button7, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
         QVERIFY(Form4->isReady());
         QVERIFY(show(0) >= 0);
     }
@@ -617,11 +523,11 @@ private slots:
         show(0);
         QTest::mouseClick(letterButton(map[0] % 5), Qt::LeftButton);
         m_folder->remove("User.mdb");
-        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
         QCOMPARE(m_log->errors.size(), 1);
         QVERIFY2(m_log->errors.first().contains("User.mdb"), qPrintable(m_log->errors.first()));
-        QVERIFY(!Form4->Panel1->isHidden());
-        QCOMPARE(Form4->Label1->text(), QStringLiteral("1"));
+        QVERIFY(!control<QFrame>(Form4, "Panel1")->isHidden());
+        QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("1"));
         show(0);
         QCOMPARE(shownShapes(), QList<int> { map[0] % 5 });
         QCOMPARE(colourOf(map[0] % 5), QColor(Qt::green));
@@ -630,21 +536,21 @@ private slots:
     void unansweredNeverCountsAsRight()
     {
         // Every right answer is empty (null or empty text): left unanswered or sent empty, none is right.
-        QVector<BankRow> bank = ProgramFolderFixture::numberedBank(40);
+        QVector<Question> bank = ProgramFolderFixture::numberedBank(40);
         for (int q = 0; q < 40; ++q)
-            bank[q].otvet = q % 2 ? QStringLiteral("") : QString();
+            bank[q].answer = q % 2 ? QStringLiteral("") : QString();
         start(bank);
         Form4->StudentLogin = "demo";
         show(0);
-        QVERIFY(!Form4->Edit1->isHidden());
-        QTest::mouseClick(Form4->Button8, Qt::LeftButton);
+        QVERIFY(!control<QLineEdit>(Form4, "Edit1")->isHidden());
+        QTest::mouseClick(control<QPushButton>(Form4, "Button8"), Qt::LeftButton);
         QCOMPARE(boldSlots(), QList<int> { 0 });
-        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
-        QCOMPARE(Form4->Label1->text(), QStringLiteral("0"));
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("0"));
         QCOMPARE(stored("bal", "demo").toInt(), 0);
         for (int i : { 0, 1 }) {
             show(i);
-            QCOMPARE(Form4->Edit1->text(), QStringLiteral(" -неправильно (правильный ответ:)"));
+            QCOMPARE(control<QLineEdit>(Form4, "Edit1")->text(), QStringLiteral(" -неправильно (правильный ответ:)"));
         }
     }
 
@@ -656,9 +562,9 @@ private slots:
 
         const auto signIn = [](const QString& login, const QString& password) {
             Form5->Show();
-            QTest::keyClicks(Form5->Edit1, login);
-            QTest::keyClicks(Form5->Edit2, password);
-            QTest::mouseClick(Form5->Button1, Qt::LeftButton);
+            QTest::keyClicks(control<QLineEdit>(Form5, "Edit1"), login);
+            QTest::keyClicks(control<QLineEdit>(Form5, "Edit2"), password);
+            QTest::mouseClick(control<QPushButton>(Form5, "Button1"), Qt::LeftButton);
         };
         signIn("demo", "secret");
         QVERIFY(Form4->isVisible());
@@ -678,11 +584,11 @@ private slots:
         QCOMPARE(Form4->StudentLogin, QStringLiteral("petrov"));
         QVERIFY(slotButton(0) != oldButton.data());
         QVERIFY(boldSlots().isEmpty());
-        QVERIFY(Form4->Memo1->toPlainText().isEmpty());
+        QVERIFY(control<QPlainTextEdit>(Form4, "Memo1")->toPlainText().isEmpty());
         QVERIFY(answerControlsHidden());
 
-        QTest::mouseClick(Form4->Button6, Qt::LeftButton);
-        QCOMPARE(Form4->Label1->text(), QStringLiteral("0"));
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("0"));
         QCOMPARE(stored("bal", "petrov").toInt(), 0);
         QVERIFY(stored("bal", "demo").isNull());
         QVERIFY(stored("dat", "demo").isNull());
@@ -694,7 +600,7 @@ private slots:
         QList<QPointer<QPushButton>> earlier;
         for (int attempt = 0; attempt < 10; ++attempt) {
             earlier.append(slotButton(0));
-            QTest::mouseClick(Form4->Button7, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
             QCOMPARE(navigatorButtons().size(), 40);
         }
         // The earlier rows are freed, not merely hidden or moved elsewhere.

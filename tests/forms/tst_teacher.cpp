@@ -48,16 +48,16 @@ class TestTeacher : public QObject
     }
     void attempt(const QString& login, const QString& password)
     {
-        typeInto(Form7->Edit1, login);
-        typeInto(Form7->Edit2, password);
-        QTest::mouseClick(Form7->Button1, Qt::LeftButton);
+        typeInto(control<QLineEdit>(Form7, "Edit1"), login);
+        typeInto(control<QLineEdit>(Form7, "Edit2"), password);
+        QTest::mouseClick(control<QPushButton>(Form7, "Button1"), Qt::LeftButton);
     }
     void checkRejected(const QString& login, const QString& password)
     {
         QCOMPARE(log->messages, QStringList { kRejected });
         QVERIFY(log->errors.isEmpty());
-        QCOMPARE(Form7->Edit1->text(), login);
-        QCOMPARE(Form7->Edit2->text(), password);
+        QCOMPARE(control<QLineEdit>(Form7, "Edit1")->text(), login);
+        QCOMPARE(control<QLineEdit>(Form7, "Edit2")->text(), password);
         QVERIFY(Form7->isVisible());
         QVERIFY(!Form8->isVisible());
     }
@@ -67,8 +67,8 @@ class TestTeacher : public QObject
         QVERIFY(log->errors.isEmpty());
         QVERIFY(Form8->isVisible());
         QVERIFY(!Form7->isVisible());
-        QVERIFY(Form7->Edit1->text().isEmpty());
-        QVERIFY(Form7->Edit2->text().isEmpty());
+        QVERIFY(control<QLineEdit>(Form7, "Edit1")->text().isEmpty());
+        QVERIFY(control<QLineEdit>(Form7, "Edit2")->text().isEmpty());
     }
 
 private slots:
@@ -150,11 +150,11 @@ private slots:
         }
         checkAccepted();
         // The showing rebuilt the list.
-        QCOMPARE(Form8->StringGrid1->Cells(0, 1), QStringLiteral("Иванов"));
+        QCOMPARE(control<StringGrid>(Form8, "StringGrid1")->Cells(0, 1), QStringLiteral("Иванов"));
         // Opening the sign-in again shows two empty fields.
         Form7->Show();
-        QVERIFY(Form7->Edit1->text().isEmpty());
-        QVERIFY(Form7->Edit2->text().isEmpty());
+        QVERIFY(control<QLineEdit>(Form7, "Edit1")->text().isEmpty());
+        QVERIFY(control<QLineEdit>(Form7, "Edit2")->text().isEmpty());
     }
 
     // The settings file is read at each attempt: a new password holds without restarting.
@@ -166,7 +166,7 @@ private slots:
         TeacherSettings::write(
             TeacherSettings::filePath(), QStringLiteral("tulpe"), QStringLiteral("new one"));
         log->clear();
-        QTest::mouseClick(Form7->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form7, "Button1"), Qt::LeftButton);
         checkAccepted();
 
         Form8->Close();
@@ -179,9 +179,9 @@ private slots:
     void clearAfterRefusal()
     {
         attempt(QStringLiteral("tulpe"), QStringLiteral("wrong"));
-        QTest::mouseClick(Form7->Button2, Qt::LeftButton);
-        QVERIFY(Form7->Edit1->text().isEmpty());
-        QVERIFY(Form7->Edit2->text().isEmpty());
+        QTest::mouseClick(control<QPushButton>(Form7, "Button2"), Qt::LeftButton);
+        QVERIFY(control<QLineEdit>(Form7, "Edit1")->text().isEmpty());
+        QVERIFY(control<QLineEdit>(Form7, "Edit2")->text().isEmpty());
         QVERIFY(Form7->isVisible());
         QCOMPARE(log->messages, QStringList { kRejected });
     }
@@ -189,27 +189,27 @@ private slots:
     // The title bar hides the window with both fields as typed.
     void closeKeepsFields()
     {
-        typeInto(Form7->Edit1, QStringLiteral("tulpe"));
-        typeInto(Form7->Edit2, QStringLiteral("x"));
+        typeInto(control<QLineEdit>(Form7, "Edit1"), QStringLiteral("tulpe"));
+        typeInto(control<QLineEdit>(Form7, "Edit2"), QStringLiteral("x"));
         Form7->close();
         QVERIFY(!Form7->isVisible());
         Form7->Show();
-        QCOMPARE(Form7->Edit1->text(), QStringLiteral("tulpe"));
-        QCOMPARE(Form7->Edit2->text(), QStringLiteral("x"));
+        QCOMPARE(control<QLineEdit>(Form7, "Edit1")->text(), QStringLiteral("tulpe"));
+        QCOMPARE(control<QLineEdit>(Form7, "Edit2")->text(), QStringLiteral("x"));
     }
 
     void tabOrder()
     {
         QVERIFY(QTest::qWaitForWindowActive(Form7));
-        Form7->Edit1->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), Form7->Edit1);
-        for (QWidget* next : { static_cast<QWidget*>(Form7->Edit2), static_cast<QWidget*>(Form7->Button1),
-                 static_cast<QWidget*>(Form7->Button2), static_cast<QWidget*>(Form7->Edit1) }) {
+        control<QLineEdit>(Form7, "Edit1")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>(Form7, "Edit1"));
+        for (QWidget* next : { static_cast<QWidget*>(control<QLineEdit>(Form7, "Edit2")), static_cast<QWidget*>(control<QPushButton>(Form7, "Button1")),
+                 static_cast<QWidget*>(control<QPushButton>(Form7, "Button2")), static_cast<QWidget*>(control<QLineEdit>(Form7, "Edit1")) }) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
-        typeInto(Form7->Edit2, QStringLiteral("tulpe"));
-        QCOMPARE(Form7->Edit2->displayText(), QStringLiteral("*****"));
+        typeInto(control<QLineEdit>(Form7, "Edit2"), QStringLiteral("tulpe"));
+        QCOMPARE(control<QLineEdit>(Form7, "Edit2")->displayText(), QStringLiteral("*****"));
     }
 };
 

@@ -26,13 +26,13 @@ class TestReader : public QObject
 
     static QTreeWidgetItem* itemAt(int group, int topic = -1)
     {
-        QTreeWidgetItem* g = Form2->TreeView1->topLevelItem(group);
+        QTreeWidgetItem* g = control<TopicTree>(Form2, "TreeView1")->topLevelItem(group);
         return topic < 0 ? g : g->child(topic);
     }
     // A left click on an item's row, as a user makes it.
     static void clickItem(QTreeWidgetItem* item)
     {
-        QTreeWidget* tree = Form2->TreeView1;
+        QTreeWidget* tree = control<TopicTree>(Form2, "TreeView1");
         tree->scrollToItem(item);
         const QRect rect = tree->visualItemRect(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(20, 0));
@@ -176,7 +176,7 @@ private Q_SLOTS:
         const QStringList place = QString::fromLatin1(QTest::currentDataTag()).split('.');
         const int g = place[0].toInt() - 1;
         const int t = place.size() > 1 ? place[1].toInt() - 1 : -1;
-        QCOMPARE(Form2->TreeView1->topLevelItemCount(), 3);
+        QCOMPARE(control<TopicTree>(Form2, "TreeView1")->topLevelItemCount(), 3);
         QTreeWidgetItem* item = itemAt(g, t);
         QVERIFY(item);
         QCOMPARE(item->text(0), title);
@@ -188,51 +188,20 @@ private Q_SLOTS:
             QCOMPARE(item->childCount(), (QList<int> { 13, 15, 7 }).at(g));
     }
 
-    void pageRule_data()
-    {
-        QTest::addColumn<int>("page");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("-1") << -1 << "";
-        QTest::newRow("0") << 0 << "";
-        QTest::newRow("1") << 1 << "html/1.htm";
-        QTest::newRow("17") << 17 << "html/17.htm";
-        QTest::newRow("44") << 44 << "html/44.htm";
-        QTest::newRow("45") << 45 << "html/45.html";
-        QTest::newRow("80") << 80 << "html/80.html";
-        QTest::newRow("81") << 81 << "";
-    }
-    void pageRule()
-    {
-        QFETCH(int, page);
-        QFETCH(QString, path);
-        QCOMPARE(PageRule::relativePath(page), path);
-        QCOMPARE(PageRule::address("/opt/Мой учебник/", page),
-            path.isEmpty() ? QString() : "/opt/Мой учебник/" + path);
-    }
-
-    void addressesBecomeLocalUrls()
-    {
-        const QString folder = "/tmp/Мой учебник #1/";
-        QCOMPARE(PageRule::toUrl(PageRule::address(folder, 18)).toLocalFile(), folder + "html/18.htm");
-        const QString manual = PageRule::manualAddress(folder);
-        QCOMPARE(manual, "file://localhost/tmp/Мой учебник #1/html/index.htm");
-        QCOMPARE(PageRule::toUrl(manual).toLocalFile(), folder + "html/index.htm");
-    }
-
     void clickOpensTopicPages()
     {
         Form2->Show();
-        CppWebBrowser* viewer = Form2->CppWebBrowser1;
+        CppWebBrowser* viewer = control<CppWebBrowser>(Form2, "CppWebBrowser1");
         // Nothing selected yet: a click on the empty area does nothing.
-        QTest::mouseClick(Form2->TreeView1->viewport(), Qt::LeftButton, {}, QPoint(100, 600));
+        QTest::mouseClick(control<TopicTree>(Form2, "TreeView1")->viewport(), Qt::LeftButton, {}, QPoint(100, 600));
         QCOMPARE(viewer->navigations(), 0);
 
         // A group: selected, opens nothing.
         clickItem(itemAt(1));
-        QVERIFY(Form2->TreeView1->selectedItems().contains(itemAt(1)));
+        QVERIFY(control<TopicTree>(Form2, "TreeView1")->selectedItems().contains(itemAt(1)));
         QCOMPARE(viewer->navigations(), 0);
 
-        Form2->TreeView1->expandAll();
+        control<TopicTree>(Form2, "TreeView1")->expandAll();
         clickItem(itemAt(1, 3)); // topic 2.4 has page 18
         QCOMPARE(viewer->lastAddress(), m_folder->path() + "html/18.htm");
         QCOMPARE(viewer->navigations(), 1);
@@ -248,15 +217,15 @@ private Q_SLOTS:
         // Keyboard moves open nothing; the next click opens the node then selected.
         clickItem(itemAt(0, 0));
         QCOMPARE(viewer->navigations(), 3);
-        Form2->TreeView1->setFocus();
-        QTest::keyClick(Form2->TreeView1, Qt::Key_Down);
-        QTest::keyClick(Form2->TreeView1, Qt::Key_Down);
+        control<TopicTree>(Form2, "TreeView1")->setFocus();
+        QTest::keyClick(control<TopicTree>(Form2, "TreeView1"), Qt::Key_Down);
+        QTest::keyClick(control<TopicTree>(Form2, "TreeView1"), Qt::Key_Down);
         QCOMPARE(viewer->navigations(), 3);
-        QCOMPARE(Form2->TreeView1->selectedItems().value(0), itemAt(0, 2));
+        QCOMPARE(control<TopicTree>(Form2, "TreeView1")->selectedItems().value(0), itemAt(0, 2));
         itemAt(1)->setExpanded(false);
         itemAt(2)->setExpanded(false);
-        QTest::mouseClick(Form2->TreeView1->viewport(), Qt::LeftButton, {},
-            QPoint(150, Form2->TreeView1->viewport()->height() - 3));
+        QTest::mouseClick(control<TopicTree>(Form2, "TreeView1")->viewport(), Qt::LeftButton, {},
+            QPoint(150, control<TopicTree>(Form2, "TreeView1")->viewport()->height() - 3));
         QCOMPARE(viewer->navigations(), 4);
         QCOMPARE(viewer->lastAddress(), m_folder->path() + "html/3.htm");
         // The viewer keeps its designed place whatever the window's size.
@@ -270,19 +239,19 @@ private Q_SLOTS:
     {
         QVERIFY(m_folder->path().contains(" ") && m_folder->path().contains("Мой"));
         Form2->Show();
-        Form2->TreeView1->expandAll();
+        control<TopicTree>(Form2, "TreeView1")->expandAll();
         clickItem(itemAt(0, 0));
-        QVERIFY(waitForLoad(Form2->CppWebBrowser1));
-        QCOMPARE(Form2->CppWebBrowser1->title(), QStringLiteral("Тема 1 Общие вопросы Зорелан."));
-        QCOMPARE(Form2->CppWebBrowser1->url().toLocalFile(), m_folder->path() + "html/1.htm");
+        QVERIFY(waitForLoad(control<CppWebBrowser>(Form2, "CppWebBrowser1")));
+        QCOMPARE(control<CppWebBrowser>(Form2, "CppWebBrowser1")->title(), QStringLiteral("Тема 1 Общие вопросы Зорелан."));
+        QCOMPARE(control<CppWebBrowser>(Form2, "CppWebBrowser1")->url().toLocalFile(), m_folder->path() + "html/1.htm");
     }
 
     void manualReloadsOnlyWhenShownFromHidden()
     {
-        CppWebBrowser* viewer = Form10->CppWebBrowser1;
+        CppWebBrowser* viewer = control<CppWebBrowser>(Form10, "CppWebBrowser1");
         QCOMPARE(Form10->windowTitle(), QStringLiteral("Руководство пользователя"));
         QCOMPARE(viewer->navigations(), 0);
-        Form2->N8->trigger();
+        control<QAction>(Form2, "N8")->trigger();
         QVERIFY(Form10->isVisible());
         QCOMPARE(viewer->navigations(), 1);
         QCOMPARE(viewer->lastAddress(), "file://localhost" + m_folder->path() + "html/index.htm");
@@ -290,16 +259,16 @@ private Q_SLOTS:
         QVERIFY(!viewer->title().isEmpty());
         QCOMPARE(viewer->url().toLocalFile(), m_folder->path() + "html/index.htm");
         // Chosen again while visible: only brought to the front.
-        Form2->N8->trigger();
+        control<QAction>(Form2, "N8")->trigger();
         QCOMPARE(viewer->navigations(), 1);
         Form10->Close();
-        Form2->N8->trigger();
+        control<QAction>(Form2, "N8")->trigger();
         QCOMPARE(viewer->navigations(), 2);
     }
 
     void menu()
     {
-        const QList<QAction*> bar = Form2->MainMenu1->actions();
+        const QList<QAction*> bar = control<QMenuBar>(Form2, "MainMenu1")->actions();
         QCOMPARE(bar.size(), 3);
         QCOMPARE(bar[0]->text(), QStringLiteral("Файл"));
         QCOMPARE(bar[1]->text(), QStringLiteral("Тестирование"));
@@ -310,27 +279,27 @@ private Q_SLOTS:
                 t << a->text();
             return t;
         };
-        QCOMPARE(texts(Form2->N1), QStringList({ "На главную", "Результаты тестирования", "Выход " }));
-        QCOMPARE(texts(Form2->N4), QStringList({ "Пройти тест" }));
-        QCOMPARE(texts(Form2->N6), QStringList({ "О программе", "Руководство пользователя" }));
-        for (QAction* a : { Form2->N2, Form2->N9, Form2->N3, Form2->N5, Form2->N7, Form2->N8 })
+        QCOMPARE(texts(control<QMenu>(Form2, "N1")), QStringList({ "На главную", "Результаты тестирования", "Выход " }));
+        QCOMPARE(texts(control<QMenu>(Form2, "N4")), QStringList({ "Пройти тест" }));
+        QCOMPARE(texts(control<QMenu>(Form2, "N6")), QStringList({ "О программе", "Руководство пользователя" }));
+        for (QAction* a : { control<QAction>(Form2, "N2"), control<QAction>(Form2, "N9"), control<QAction>(Form2, "N3"), control<QAction>(Form2, "N5"), control<QAction>(Form2, "N7"), control<QAction>(Form2, "N8") })
             QVERIFY(a->shortcut().isEmpty());
 
         Form2->Show();
-        Form2->N5->trigger();
+        control<QAction>(Form2, "N5")->trigger();
         QVERIFY(Form5->isVisible());
-        Form2->N9->trigger();
+        control<QAction>(Form2, "N9")->trigger();
         QVERIFY(Form7->isVisible());
-        Form2->N7->trigger();
+        control<QAction>(Form2, "N7")->trigger();
         QVERIFY(Form3->isVisible());
         // "На главную": the splash in front, the textbook hidden with its state kept.
-        Form2->N2->trigger();
+        control<QAction>(Form2, "N2")->trigger();
         QVERIFY(Form9->isVisible());
         QVERIFY(!Form2->isVisible());
-        Form9->Button1->click();
+        control<QPushButton>(Form9, "Button1")->click();
         QVERIFY(Form2->isVisible());
         QSignalSpy ended(Form9, &Window::mainWindowClosed);
-        Form2->N3->trigger();
+        control<QAction>(Form2, "N3")->trigger();
         QCOMPARE(ended.count(), 1);
         QVERIFY(m_log->errors.isEmpty());
     }

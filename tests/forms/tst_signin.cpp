@@ -31,8 +31,8 @@ private:
 
     void type(const QString& login, const QString& password)
     {
-        QTest::keyClicks(Form5->Edit1, login);
-        QTest::keyClicks(Form5->Edit2, password);
+        QTest::keyClicks(control<QLineEdit>(Form5, "Edit1"), login);
+        QTest::keyClicks(control<QLineEdit>(Form5, "Edit2"), password);
     }
 
 private slots:
@@ -73,23 +73,23 @@ private slots:
     void windowAsDesigned()
     {
         QCOMPARE(Form5->windowTitle(), QStringLiteral("Вход в тестирование"));
-        QCOMPARE(Form5->Edit1->geometry(), QRect(112, 40, 153, 28));
-        QCOMPARE(Form5->Edit2->geometry(), QRect(112, 80, 153, 28));
-        QTest::keyClicks(Form5->Edit2, "pa ss");
-        QCOMPARE(Form5->Edit2->displayText(), QStringLiteral("*****"));
-        QCOMPARE(Form5->Edit2->text(), QStringLiteral("pa ss"));
+        QCOMPARE(control<QLineEdit>(Form5, "Edit1")->geometry(), QRect(112, 40, 153, 28));
+        QCOMPARE(control<QLineEdit>(Form5, "Edit2")->geometry(), QRect(112, 80, 153, 28));
+        QTest::keyClicks(control<QLineEdit>(Form5, "Edit2"), "pa ss");
+        QCOMPARE(control<QLineEdit>(Form5, "Edit2")->displayText(), QStringLiteral("*****"));
+        QCOMPARE(control<QLineEdit>(Form5, "Edit2")->text(), QStringLiteral("pa ss"));
 
         // Tab goes round in the designed order.
         QList<QWidget*> order;
-        QWidget* w = Form5->Button1;
+        QWidget* w = control<QPushButton>(Form5, "Button1");
         do {
             order.append(w);
             do
                 w = w->nextInFocusChain();
             while (!(w->focusPolicy() & Qt::TabFocus) || !Form5->isAncestorOf(w));
-        } while (w != Form5->Button1);
-        const QList<QWidget*> designed { Form5->Button1, Form5->Button2, Form5->Button3, Form5->Edit1,
-            Form5->Edit2, Form5->Button4 };
+        } while (w != control<QPushButton>(Form5, "Button1"));
+        const QList<QWidget*> designed { control<QPushButton>(Form5, "Button1"), control<QPushButton>(Form5, "Button2"), control<QPushButton>(Form5, "Button3"), control<QLineEdit>(Form5, "Edit1"),
+            control<QLineEdit>(Form5, "Edit2"), control<QPushButton>(Form5, "Button4") };
         QCOMPARE(order, designed);
     }
 
@@ -122,7 +122,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, message);
         type(login, password);
-        QTest::mouseClick(Form5->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form5, "Button1"), Qt::LeftButton);
         QVERIFY(m_log->errors.isEmpty());
 
         if (message.isEmpty()) {
@@ -130,8 +130,8 @@ private slots:
             QVERIFY(Form4->isVisible());
             QVERIFY(Form5->isHidden());
             QCOMPARE(Form4->StudentLogin, login);
-            QCOMPARE(Form5->Edit1->text(), QString());
-            QCOMPARE(Form5->Edit2->text(), QString());
+            QCOMPARE(control<QLineEdit>(Form5, "Edit1")->text(), QString());
+            QCOMPARE(control<QLineEdit>(Form5, "Edit2")->text(), QString());
             return;
         }
         QCOMPARE(m_log->messages, QStringList { message });
@@ -140,8 +140,8 @@ private slots:
         QCOMPARE(Form4->StudentLogin, kEarlierLogin);
         // Empty fields keep what was typed; a refused sign-in empties both.
         const bool kept = message == kEmpty;
-        QCOMPARE(Form5->Edit1->text(), kept ? login : QString());
-        QCOMPARE(Form5->Edit2->text(), kept ? password : QString());
+        QCOMPARE(control<QLineEdit>(Form5, "Edit1")->text(), kept ? login : QString());
+        QCOMPARE(control<QLineEdit>(Form5, "Edit2")->text(), kept ? password : QString());
     }
 
     void missingUserFileIsAnErrorForEveryClick_data()
@@ -161,15 +161,15 @@ private slots:
         const QString users = m_folder->file("User.mdb");
         QVERIFY(QFile::rename(users, users + ".away"));
         type(login, password);
-        QTest::mouseClick(Form5->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form5, "Button1"), Qt::LeftButton);
         const bool restored = QFile::rename(users + ".away", users);
         QVERIFY(restored);
 
         QCOMPARE(m_log->errors.size(), 1);
         QVERIFY2(m_log->errors.first().contains("User.mdb"), qPrintable(m_log->errors.first()));
         QVERIFY(m_log->messages.isEmpty());
-        QCOMPARE(Form5->Edit1->text(), login);
-        QCOMPARE(Form5->Edit2->text(), password);
+        QCOMPARE(control<QLineEdit>(Form5, "Edit1")->text(), login);
+        QCOMPARE(control<QLineEdit>(Form5, "Edit2")->text(), password);
         QVERIFY(Form5->isVisible());
         QVERIFY(Form4->isHidden());
         QCOMPARE(Form4->StudentLogin, kEarlierLogin);
@@ -179,16 +179,16 @@ private slots:
     {
         // "Добавить нового пользователя": registration opens, the sign-in keeps its fields.
         type("new", "student");
-        QTest::mouseClick(Form5->Button2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form5, "Button2"), Qt::LeftButton);
         QVERIFY(Form6->isVisible());
         QVERIFY(Form5->isVisible());
-        QCOMPARE(Form5->Edit1->text(), QStringLiteral("new"));
-        QCOMPARE(Form5->Edit2->text(), QStringLiteral("student"));
+        QCOMPARE(control<QLineEdit>(Form5, "Edit1")->text(), QStringLiteral("new"));
+        QCOMPARE(control<QLineEdit>(Form5, "Edit2")->text(), QStringLiteral("student"));
 
         // "Очистить поля": empty fields, still open.
-        QTest::mouseClick(Form5->Button4, Qt::LeftButton);
-        QCOMPARE(Form5->Edit1->text(), QString());
-        QCOMPARE(Form5->Edit2->text(), QString());
+        QTest::mouseClick(control<QPushButton>(Form5, "Button4"), Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(Form5, "Edit1")->text(), QString());
+        QCOMPARE(control<QLineEdit>(Form5, "Edit2")->text(), QString());
         QVERIFY(Form5->isVisible());
 
         // The title bar hides it with the fields as they are; "Отмена" empties them as well.
@@ -196,11 +196,11 @@ private slots:
         Form5->close();
         QVERIFY(Form5->isHidden());
         Form5->Show();
-        QCOMPARE(Form5->Edit1->text(), QStringLiteral("demo"));
-        QTest::mouseClick(Form5->Button3, Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(Form5, "Edit1")->text(), QStringLiteral("demo"));
+        QTest::mouseClick(control<QPushButton>(Form5, "Button3"), Qt::LeftButton);
         QVERIFY(Form5->isHidden());
-        QCOMPARE(Form5->Edit1->text(), QString());
-        QCOMPARE(Form5->Edit2->text(), QString());
+        QCOMPARE(control<QLineEdit>(Form5, "Edit1")->text(), QString());
+        QCOMPARE(control<QLineEdit>(Form5, "Edit2")->text(), QString());
         QVERIFY(Form4->isHidden());
         QVERIFY(m_log->messages.isEmpty());
     }

@@ -153,21 +153,21 @@ private Q_SLOTS:
         MessageLog log;
         Startup::createWindows();
         QVERIFY(Form9->windowFlags() & Qt::FramelessWindowHint);
-        const QPixmap title = Form9->Image1->pixmap();
+        const QPixmap title = control<QLabel>(Form9, "Image1")->pixmap();
         QCOMPARE(title.size(), QSize(1024, 727));
         QCOMPARE(title.toImage(), QImage(":/pictures/title.jpg"));
-        QCOMPARE(Form9->Button1->text(), QStringLiteral("Запустить"));
-        QCOMPARE(Form9->Button1->geometry(), QRect(48, 680, 75, 25));
-        QCOMPARE(Form9->Button2->text(), QStringLiteral("Выйти"));
-        QCOMPARE(Form9->Button2->geometry(), QRect(896, 680, 75, 25));
+        QCOMPARE(control<QPushButton>(Form9, "Button1")->text(), QStringLiteral("Запустить"));
+        QCOMPARE(control<QPushButton>(Form9, "Button1")->geometry(), QRect(48, 680, 75, 25));
+        QCOMPARE(control<QPushButton>(Form9, "Button2")->text(), QStringLiteral("Выйти"));
+        QCOMPARE(control<QPushButton>(Form9, "Button2")->geometry(), QRect(896, 680, 75, 25));
 
         // "Запустить" shows the textbook; the splash stays visible behind it.
-        QTest::mouseClick(Form9->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form9, "Button1"), Qt::LeftButton);
         QVERIFY(Form2->isVisible());
         QVERIFY(Form9->isVisible());
         // "Выйти" closes the main window, which ends the program.
         QSignalSpy ended(Form9, &Window::mainWindowClosed);
-        QTest::mouseClick(Form9->Button2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form9, "Button2"), Qt::LeftButton);
         QCOMPARE(ended.count(), 1);
         Startup::destroyWindows();
     }

@@ -2,6 +2,7 @@
 // failure of the store, and the fields and visibility afterwards.
 #include "forms/accounts/Unit6.h"
 #include "forms/kit/registry.h"
+#include "core/accounts/accountstore.h"
 #include "core/data/connectionstring.h"
 #include "core/accounts/passwordhash.h"
 #include "core/data/querycomponent.h"
@@ -21,12 +22,12 @@ const QString kTaken = QStringLiteral("Такой логин уже сущест
 const QString kAdded = QStringLiteral("Пользователь успешно добавлен");
 const QString kBad = QStringLiteral("Некорректное значение поля");
 
-struct Account
+struct Typed
 {
     QString fam, spec, kurs, log, pass;
 };
 }
-Q_DECLARE_METATYPE(Account)
+Q_DECLARE_METATYPE(Typed)
 
 class TestRegistration : public QObject
 {
@@ -37,9 +38,9 @@ class TestRegistration : public QObject
 
     QList<QLineEdit*> edits() const
     {
-        return { Form6->Edit1, Form6->Edit2, Form6->Edit3, Form6->Edit4, Form6->Edit5 };
+        return { control<QLineEdit>(Form6, "Edit1"), control<QLineEdit>(Form6, "Edit2"), control<QLineEdit>(Form6, "Edit3"), control<QLineEdit>(Form6, "Edit4"), control<QLineEdit>(Form6, "Edit5") };
     }
-    void fill(const Account& a)
+    void fill(const Typed& a)
     {
         const QStringList texts { a.fam, a.spec, a.kurs, a.log, a.pass };
         for (int i = 0; i < 5; ++i)
@@ -96,7 +97,7 @@ private slots:
         texts[empty].clear();
         fill({ texts[0], texts[1], texts[2], texts[3], texts[4] });
 
-        QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form6, "Button1"), Qt::LeftButton);
 
         QCOMPARE(log->messages, QStringList { kFill });
         QVERIFY(log->errors.isEmpty());
@@ -108,69 +109,69 @@ private slots:
     // Registrations that go through, and logins that are refused as taken.
     void registration_data()
     {
-        QTest::addColumn<QList<Account>>("existing");
-        QTest::addColumn<Account>("typed");
+        QTest::addColumn<QList<Typed>>("existing");
+        QTest::addColumn<Typed>("typed");
         QTest::addColumn<bool>("added");
 
-        const Account ivanov { QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"),
+        const Typed ivanov { QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"),
             QStringLiteral("ivanov"), QStringLiteral("pw1") };
         QTest::newRow("first account")
-            << QList<Account> {}
-            << Account { QStringLiteral("Петров"), QStringLiteral("Математика"), QStringLiteral("3"),
+            << QList<Typed> {}
+            << Typed { QStringLiteral("Петров"), QStringLiteral("Математика"), QStringLiteral("3"),
                    QStringLiteral("petrov"), QStringLiteral("Пароль 1") }
             << true;
         QTest::newRow("blanks only count as filled")
-            << QList<Account> {}
-            << Account { QStringLiteral(" "), QStringLiteral("  "), QStringLiteral(" "),
+            << QList<Typed> {}
+            << Typed { QStringLiteral(" "), QStringLiteral("  "), QStringLiteral(" "),
                    QStringLiteral("   "), QStringLiteral(" ") }
             << true;
         QTest::newRow("course is not tested for a number")
-            << QList<Account> {}
-            << Account { QStringLiteral("Сидоров"), QStringLiteral("ИВТ"), QStringLiteral("второй"),
+            << QList<Typed> {}
+            << Typed { QStringLiteral("Сидоров"), QStringLiteral("ИВТ"), QStringLiteral("второй"),
                    QStringLiteral("sid"), QStringLiteral("x") }
             << true;
         QTest::newRow("same surname, speciality and course, another login")
-            << QList<Account> { ivanov }
-            << Account { ivanov.fam, ivanov.spec, ivanov.kurs, QStringLiteral("ivanov2"),
+            << QList<Typed> { ivanov }
+            << Typed { ivanov.fam, ivanov.spec, ivanov.kurs, QStringLiteral("ivanov2"),
                    QStringLiteral("pw2") }
             << true;
-        QTest::newRow("apostrophes") << QList<Account> {}
-                                     << Account { QStringLiteral("О'Коннор"), QStringLiteral("ИВТ"),
+        QTest::newRow("apostrophes") << QList<Typed> {}
+                                     << Typed { QStringLiteral("О'Коннор"), QStringLiteral("ИВТ"),
                                             QStringLiteral("1"), QStringLiteral("o'connor"),
                                             QStringLiteral("it's'me") }
                                      << true;
         QTest::newRow("taken login, same case")
-            << QList<Account> { ivanov }
-            << Account { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"), ivanov.log,
+            << QList<Typed> { ivanov }
+            << Typed { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"), ivanov.log,
                    QStringLiteral("other") }
             << false;
         QTest::newRow("taken login, Latin capitals")
-            << QList<Account> { ivanov }
-            << Account { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"),
+            << QList<Typed> { ivanov }
+            << Typed { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"),
                    QStringLiteral("IvAnOv"), QStringLiteral("other") }
             << false;
         QTest::newRow("taken login, Cyrillic capitals")
-            << QList<Account> { { QStringLiteral("Ёлкин"), QStringLiteral("ИВТ"), QStringLiteral("1"),
+            << QList<Typed> { { QStringLiteral("Ёлкин"), QStringLiteral("ИВТ"), QStringLiteral("1"),
                    QStringLiteral("ёлкин"), QStringLiteral("pw") } }
-            << Account { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"),
+            << Typed { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"),
                    QStringLiteral("ЁЛКИН"), QStringLiteral("other") }
             << false;
         QTest::newRow("a login with a trailing blank is another login")
-            << QList<Account> { ivanov }
-            << Account { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"),
+            << QList<Typed> { ivanov }
+            << Typed { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"),
                    QStringLiteral("ivanov "), QStringLiteral("other") }
             << true;
     }
     void registration()
     {
-        QFETCH(QList<Account>, existing);
-        QFETCH(Account, typed);
+        QFETCH(QList<Typed>, existing);
+        QFETCH(Typed, typed);
         QFETCH(bool, added);
-        for (const Account& a : existing)
+        for (const Typed& a : existing)
             fx->addAccount(a.fam, a.spec, a.kurs, a.log, a.pass);
 
         fill(typed);
-        QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form6, "Button1"), Qt::LeftButton);
         QVERIFY(log->errors.isEmpty());
 
         const QList<QVariantList> rows = accounts();
@@ -201,8 +202,8 @@ private slots:
         // The new student can sign in with exactly the login and password typed.
         QueryComponent query;
         query.setConnectionString(ConnectionString::forUsers());
-        QCOMPARE(Store::countSignIn(query, typed.log, typed.pass), 1);
-        QCOMPARE(Store::countSignIn(query, typed.log, typed.pass + QLatin1Char('x')), 0);
+        QCOMPARE(AccountStore(query).signInCount(typed.log, typed.pass), 1);
+        QCOMPARE(AccountStore(query).signInCount(typed.log, typed.pass + QLatin1Char('x')), 0);
     }
 
     // Any failure of the store, in the lookup or in the insert, gives one message and keeps everything.
@@ -230,7 +231,7 @@ private slots:
             QStringLiteral("ivanov"), QStringLiteral("secret") };
         fill({ typed[0], typed[1], typed[2], typed[3], typed[4] });
 
-        QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form6, "Button1"), Qt::LeftButton);
 
         QCOMPARE(log->messages, QStringList { kBad });
         QVERIFY(log->errors.isEmpty());
@@ -252,7 +253,7 @@ private slots:
         QFETCH(bool, cancel);
         fill({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"), QStringLiteral("ivanov"),
             QStringLiteral("secret") });
-        QTest::mouseClick(cancel ? Form6->Button3 : Form6->Button2, Qt::LeftButton);
+        QTest::mouseClick(cancel ? control<QPushButton>(Form6, "Button3") : control<QPushButton>(Form6, "Button2"), Qt::LeftButton);
         QCOMPARE(fieldTexts(), QStringList(5, QString()));
         QCOMPARE(Form6->isVisible(), !cancel);
         QVERIFY(log->messages.isEmpty());
@@ -263,28 +264,28 @@ private slots:
     // The title bar hides the window and keeps what was typed.
     void closeKeepsFields()
     {
-        typeInto(Form6->Edit1, QStringLiteral("Иванов"));
+        typeInto(control<QLineEdit>(Form6, "Edit1"), QStringLiteral("Иванов"));
         Form6->close();
         QVERIFY(!Form6->isVisible());
         Form6->Show();
-        QCOMPARE(Form6->Edit1->text(), QStringLiteral("Иванов"));
+        QCOMPARE(control<QLineEdit>(Form6, "Edit1")->text(), QStringLiteral("Иванов"));
     }
 
     // Tab runs over the buttons first, then the fields from the password up to the surname.
     void tabOrder()
     {
         QVERIFY(QTest::qWaitForWindowActive(Form6));
-        Form6->Button1->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), Form6->Button1);
-        const QList<QWidget*> expected { Form6->Button2, Form6->Button3, Form6->Edit5, Form6->Edit4,
-            Form6->Edit3, Form6->Edit2, Form6->Edit1, Form6->Button1 };
+        control<QPushButton>(Form6, "Button1")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), control<QPushButton>(Form6, "Button1"));
+        const QList<QWidget*> expected { control<QPushButton>(Form6, "Button2"), control<QPushButton>(Form6, "Button3"), control<QLineEdit>(Form6, "Edit5"), control<QLineEdit>(Form6, "Edit4"),
+            control<QLineEdit>(Form6, "Edit3"), control<QLineEdit>(Form6, "Edit2"), control<QLineEdit>(Form6, "Edit1"), control<QPushButton>(Form6, "Button1") };
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
         // The password shows as asterisks only.
-        typeInto(Form6->Edit5, QStringLiteral("пароль"));
-        QCOMPARE(Form6->Edit5->displayText(), QStringLiteral("******"));
+        typeInto(control<QLineEdit>(Form6, "Edit5"), QStringLiteral("пароль"));
+        QCOMPARE(control<QLineEdit>(Form6, "Edit5")->displayText(), QStringLiteral("******"));
     }
 };
 

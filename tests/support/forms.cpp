@@ -1,0 +1,38 @@
+#include "support/forms.h"
+
+#include "forms/kit/messages.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+MessageLog::MessageLog()
+{
+    Messages::setRecorder([this](Messages::Kind kind, const QString& text) {
+        (kind == Messages::Kind::Message ? messages : errors).append(text);
+    });
+}
+
+MessageLog::~MessageLog()
+{
+    Messages::setRecorder({});
+}
+
+void typeInto(QLineEdit* edit, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &release);
+    }
+}
+
+void Controls::missing(const QObject* window, const QString& name, const char* type)
+{
+    const QString where = window ? window->objectName() : QStringLiteral("(no window)");
+    // The test cannot go on without the control: fail it loudly, naming what is missing.
+    QTest::qFail(qPrintable(QStringLiteral("%1 has no %2 named \"%3\"").arg(where, QString::fromLatin1(type), name)),
+        __FILE__, __LINE__);
+    qFatal("%s has no %s named \"%s\"", qPrintable(where), type, qPrintable(name));
+}

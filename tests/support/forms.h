@@ -1,0 +1,49 @@
+#pragma once
+
+// What the tests of the windows share: the recorder of message boxes, typing, and finding controls.
+#include "support/programfolderfixture.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+class QLineEdit;
+
+// Types any text key by key, Cyrillic included (QTest::keyClicks takes only Latin-1).
+void typeInto(QLineEdit* edit, const QString& text);
+
+// Records the message and error boxes instead of showing them.
+struct MessageLog
+{
+    MessageLog();
+    ~MessageLog();
+    QStringList messages;
+    QStringList errors;
+    void clear()
+    {
+        messages.clear();
+        errors.clear();
+    }
+};
+
+namespace Controls {
+[[noreturn]] void missing(const QObject* window, const QString& name, const char* type);
+}
+
+// The control of the window by its object name, the name by which users of assistive tools and the
+// tests find it. A missing control ends the test run with a failure that names it.
+template <class T>
+T* control(const QObject* window, const QString& name)
+{
+    if (window) {
+        if (T* found = window->findChild<T*>(name))
+            return found;
+    }
+    Controls::missing(window, name, T::staticMetaObject.className());
+}
+template <class T>
+T* control(const QObject* window, const char* name)
+{
+    return control<T>(window, QString::fromUtf8(name));
+}

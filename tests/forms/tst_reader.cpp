@@ -235,6 +235,33 @@ private Q_SLOTS:
         QCOMPARE(Form2->windowTitle(), QStringLiteral("Зорелан"));
     }
 
+    // A group that closes over its selected topic takes the selection, as the platform's tree does:
+    // a click beside the nodes then opens nothing hidden.
+    void collapsingTakesTheSelectionToTheGroup()
+    {
+        Form2->Show();
+        TopicTree* tree = control<TopicTree>(Form2, "TreeView1");
+        CppWebBrowser* viewer = control<CppWebBrowser>(Form2, "CppWebBrowser1");
+        itemAt(0)->setExpanded(true);
+        clickItem(itemAt(0, 4)); // page 5
+        QCOMPARE(viewer->navigations(), 1);
+        itemAt(0)->setExpanded(false);
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*> { itemAt(0) });
+        QCOMPARE(tree->currentItem(), itemAt(0));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(150, tree->viewport()->height() - 3));
+        QCOMPARE(viewer->navigations(), 1);
+        QCOMPARE(viewer->lastAddress(), m_folder->path() + "html/5.htm");
+        // Closing another group leaves the selection where it is.
+        itemAt(1)->setExpanded(true);
+        clickItem(itemAt(1, 0)); // page 14
+        itemAt(2)->setExpanded(true);
+        itemAt(2)->setExpanded(false);
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*> { itemAt(1, 0) });
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(150, tree->viewport()->height() - 3));
+        QCOMPARE(viewer->navigations(), 3);
+        QCOMPARE(viewer->lastAddress(), m_folder->path() + "html/14.htm");
+    }
+
     void realPageLoadsFromAFolderWithBlankAndCyrillic()
     {
         QVERIFY(m_folder->path().contains(" ") && m_folder->path().contains("Мой"));

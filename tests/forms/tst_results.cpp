@@ -378,6 +378,54 @@ private slots:
         QCOMPARE(grid()->currentIndex(), grid()->model()->index(0, 0));
     }
 
+    // The grid always has a current cell: a click beside the cells keeps it and the selection, so
+    // "Удалить запись" acts on the row the teacher sees selected.
+    void clickBesideTheCellsKeepsTheSelection()
+    {
+        add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"), QStringLiteral("a1"), {},
+            {} });
+        add({ QStringLiteral("Петров"), QStringLiteral("ФМ"), QStringLiteral("1"), QStringLiteral("b"), {}, {} });
+        createWindow();
+        Form8->Show();
+        clickCell(1, 2);
+        const QPoint beside(grid()->viewport()->width() - 4, cellCentre(1, 2).y());
+        QVERIFY(!grid()->indexAt(beside).isValid());
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, beside);
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, beside);
+        QCOMPARE(grid()->currentIndex(), grid()->model()->index(1, 1));
+        QCOMPARE(grid()->topSelectedRow(), 2);
+        QTest::mouseClick(control<QPushButton>(Form8, "Button4"), Qt::LeftButton);
+        QCOMPARE(logins(), QStringList { "a1" });
+    }
+
+    // Another copy of the program deleted the selected student and registered another, who took the
+    // same id: the stale grid deletes nothing, is filled again, and says so.
+    void staleRowDeletesNothing()
+    {
+        const qint64 id = add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"),
+            QStringLiteral("a1"), {}, {} });
+        add({ QStringLiteral("Петров"), QStringLiteral("ФМ"), QStringLiteral("1"), QStringLiteral("b"), {}, {} });
+        createWindow();
+        Form8->Show();
+        clickCell(0, 1);
+        fx->exec(QStringLiteral("User.mdb"), QStringLiteral("delete from users where id = ?"), { id });
+        fx->exec(QStringLiteral("User.mdb"),
+            QStringLiteral("insert into users(id, fam, spec, kurs, log) values(?, 'Новиков', 'ФМ', '1', 'new')"),
+            { id });
+        QTest::mouseClick(control<QPushButton>(Form8, "Button4"), Qt::LeftButton);
+        QCOMPARE(logins(), (QStringList { "new", "b" }));
+        QCOMPARE(shownLogins(), (QStringList { "new", "b" }));
+        QCOMPARE(log->messages.size(), 1);
+        QVERIFY2(log->messages.first().contains(QStringLiteral("устарел")), qPrintable(log->messages.first()));
+        QVERIFY(log->errors.isEmpty());
+        // The list read again is current: the same row now deletes its own account.
+        log->clear();
+        clickCell(0, 1);
+        QTest::mouseClick(control<QPushButton>(Form8, "Button4"), Qt::LeftButton);
+        QCOMPARE(logins(), QStringList { "b" });
+        QVERIFY(log->messages.isEmpty());
+    }
+
     // Deleting after a search shows the whole list again and keeps the search text.
     void deletionAfterSearch()
     {

@@ -1,13 +1,13 @@
 // How long "Очистить поле ввода" takes with a hundred thousand accounts: the count, the listing,
 // the grid's model and one forced paint of the grid, as the teacher would wait for it.
-#include "forms/kit/messages.h"
-#include "forms/kit/registry.h"
-#include "core/data/connectionstring.h"
-#include "core/accounts/passwordhash.h"
-#include "core/data/programfolder.h"
 #include "core/accounts/accountstore.h"
+#include "core/accounts/passwordhash.h"
+#include "core/data/connectionstring.h"
+#include "core/data/programfolder.h"
 #include "core/data/querycomponent.h"
 #include "core/data/schema.h"
+#include "forms/kit/messages.h"
+#include "forms/kit/registry.h"
 #include "forms/results/Unit8.h"
 #include "forms/results/stringgrid.h"
 

@@ -1,11 +1,12 @@
 // Reads of 100 000 accounts and of a bank of 100 000 questions through the query component,
 // beside the same reads with the bare SQLite C API on the same file.
+#include "core/accounts/accountstore.h"
+#include "core/data/casefold.h"
 #include "core/data/connectionstring.h"
 #include "core/data/programfolder.h"
-#include "core/accounts/accountstore.h"
 #include "core/data/querycomponent.h"
-#include "core/testing/bank.h"
 #include "core/data/schema.h"
+#include "core/testing/bank.h"
 #include "core/testing/testsession.h"
 
 #include <QCoreApplication>
@@ -105,11 +106,13 @@ void BankSetUp(benchmark::State& state)
     }
 }
 
-// The same reads with the C API: count, then step through every row and copy its texts.
+// The same reads with the C API: count, then step through every row and copy its texts into the
+// program's own text type, on a connection with the same case-folding function.
 int bareRead(const std::string& file, const char* countSql, const char* selectSql, const char* param)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    CaseFold::registerOn(db);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, countSql, -1, &st, nullptr);
     if (param)
@@ -120,12 +123,12 @@ int bareRead(const std::string& file, const char* countSql, const char* selectSq
     sqlite3_prepare_v2(db, selectSql, -1, &st, nullptr);
     if (param)
         sqlite3_bind_text(st, 1, param, -1, SQLITE_STATIC);
-    std::vector<std::string> texts;
-    texts.reserve(size_t(n) * 7);
+    QVector<QString> texts;
+    texts.reserve(qsizetype(n) * 7);
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int c = 0; c < sqlite3_column_count(st); ++c) {
-            const auto* t = sqlite3_column_text(st, c);
-            texts.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            texts.append(QString::fromUtf8(t, sqlite3_column_bytes(st, c)));
         }
     }
     sqlite3_finalize(st);
@@ -140,12 +143,14 @@ void BareListAccounts(benchmark::State& state)
             "select id,fam,spec,kurs,log,bal,dat from users", nullptr));
 }
 
-// The bare search compares exactly, the nearest the C API comes without a case-folding function.
+// The bare search compares as the program does, through the same case-folding function.
 void BareSearchSurname(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(bareRead(path("User.mdb"), "select count(*) from users where fam = ?1",
-            "select id,fam,spec,kurs,log,bal,dat from users where fam = ?1", "Фамилия4321"));
+        benchmark::DoNotOptimize(
+            bareRead(path("User.mdb"), "select count(*) from users where casefold(fam) = casefold(?1)",
+                "select id,fam,spec,kurs,log,bal,dat from users where casefold(fam) = casefold(?1)",
+                "фамилия4321"));
 }
 
 void BareLoadBank(benchmark::State& state)

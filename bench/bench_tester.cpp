@@ -1,8 +1,8 @@
 // The tester's set-up as a student waits for it: count the bank, build the numbered buttons,
 // draw 40 questions and load the whole bank, on banks of 2 000 and 100 000 questions.
-#include "forms/kit/messages.h"
 #include "core/data/programfolder.h"
 #include "core/data/schema.h"
+#include "forms/kit/messages.h"
 #include "forms/testing/Unit4.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // The program's start-up, ended as soon as its event loop first runs: all nine windows created,
 // the splash on screen. Usage: bench_startup_program <program folder>
-#include "forms/app/application.h"
-#include "forms/kit/registry.h"
-#include "forms/app/startup.h"
 #include "core/data/programfolder.h"
+#include "forms/app/application.h"
+#include "forms/app/startup.h"
+#include "forms/kit/registry.h"
 #include "forms/shell/Unit9.h"
 
 #include <QTimer>

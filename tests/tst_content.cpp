@@ -1,8 +1,8 @@
 // The course as the build lays it out: pages of every topic, links, the question bank, the pictures.
 #include "core/reader/topics.h"
+#include "core/testing/testsession.h"
 #include "forms/shell/Unit9.h"
 #include "support/testmain.h"
-#include "core/testing/testsession.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,19 +1,19 @@
 // Whole roads through the real program, every window created as start-up creates them:
 // a new student registers from the sign-in, signs in, takes and finishes a test; the teacher
 // signs in, finds the result, searches the surname in capitals and deletes the account.
+#include "core/data/programlocale.h"
 #include "forms/accounts/Unit5.h"
 #include "forms/accounts/Unit6.h"
 #include "forms/accounts/Unit7.h"
-#include "forms/kit/registry.h"
 #include "forms/app/startup.h"
+#include "forms/kit/registry.h"
 #include "forms/reader/Unit2.h"
 #include "forms/results/Unit8.h"
 #include "forms/results/stringgrid.h"
 #include "forms/shell/Unit9.h"
-#include "core/data/programlocale.h"
+#include "forms/testing/Unit4.h"
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
-#include "forms/testing/Unit4.h"
 
 #include <QDate>
 #include <QLabel>
@@ -66,11 +66,13 @@ private Q_SLOTS:
         // Seven right answers, three wrong ones, the rest left open.
         const QVector<QPushButton*>& navigator = Form4->navigator();
         QCOMPARE(navigator.size(), 40);
-        QPushButton* const letters[]
-            = { control<QPushButton>(Form4, "Button1"), control<QPushButton>(Form4, "Button2"), control<QPushButton>(Form4, "Button3"), control<QPushButton>(Form4, "Button4"), control<QPushButton>(Form4, "Button5") };
+        QPushButton* const letters[] = { control<QPushButton>(Form4, "Button1"),
+            control<QPushButton>(Form4, "Button2"), control<QPushButton>(Form4, "Button3"),
+            control<QPushButton>(Form4, "Button4"), control<QPushButton>(Form4, "Button5") };
         for (int slot = 0; slot < 10; ++slot) {
             QTest::mouseClick(navigator[slot], Qt::LeftButton);
-            const QString first = control<QPlainTextEdit>(Form4, "Memo1")->toPlainText().section(QLatin1Char('\n'), 0, 0);
+            const QString first
+                = control<QPlainTextEdit>(Form4, "Memo1")->toPlainText().section(QLatin1Char('\n'), 0, 0);
             const int question = first.section(QLatin1Char(' '), 1).toInt();
             const int right = question % 5;
             QTest::mouseClick(letters[slot < 7 ? right : (right + 1) % 5], Qt::LeftButton);

@@ -2,11 +2,11 @@
 //   uchebnik-makedb bank <db1.mdb> <questions.txt>...   the question bank, made again from its sources
 //   uchebnik-makedb users <User.mdb>                    the accounts, only where the file is missing
 //   uchebnik-makedb settings <uchebnik.ini>             the teacher settings, only where the file is missing
-#include "core/accounts/teachersettings.h"
-#include "core/testing/banksource.h"
-#include "core/data/dataerror.h"
 #include "core/accounts/passwordhash.h"
+#include "core/accounts/teachersettings.h"
+#include "core/data/dataerror.h"
 #include "core/data/schema.h"
+#include "core/testing/banksource.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,17 +1,17 @@
 // Shoots every window of the real program for the user manual. Run under an X server
 // (tools/make-screenshots.sh starts Xvfb): uchebnik-screenshots <program folder> <output folder>
 // It works on a copy of the program folder, with a few sample accounts added.
+#include "core/accounts/accountstore.h"
+#include "core/data/connectionstring.h"
+#include "core/data/programfolder.h"
+#include "core/data/querycomponent.h"
 #include "forms/accounts/Unit5.h"
 #include "forms/accounts/Unit6.h"
 #include "forms/accounts/Unit7.h"
 #include "forms/app/application.h"
+#include "forms/app/startup.h"
 #include "forms/kit/messages.h"
 #include "forms/kit/registry.h"
-#include "forms/app/startup.h"
-#include "core/data/connectionstring.h"
-#include "core/data/programfolder.h"
-#include "core/accounts/accountstore.h"
-#include "core/data/querycomponent.h"
 #include "forms/reader/Unit10.h"
 #include "forms/reader/Unit2.h"
 #include "forms/reader/cppwebbrowser.h"

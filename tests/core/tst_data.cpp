@@ -1,15 +1,15 @@
 // The data store on real files: the query component, the queries' meaning, hashes, failures, locks.
 #include "core/accounts/accountstore.h"
-#include "core/testing/bank.h"
-#include "core/testing/banksource.h"
+#include "core/accounts/passwordhash.h"
 #include "core/data/connectionstring.h"
 #include "core/data/dataerror.h"
-#include "core/accounts/passwordhash.h"
 #include "core/data/programlocale.h"
 #include "core/data/queries.h"
 #include "core/data/querycomponent.h"
-#include "support/programfolderfixture.h"
+#include "core/testing/bank.h"
+#include "core/testing/banksource.h"
 #include "support/coremain.h"
+#include "support/programfolderfixture.h"
 
 #include <QDate>
 #include <QFile>
@@ -419,7 +419,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("named");
         QTest::newRow("missing file") << "missing" << int(DataError::Kind::MissingFile) << "User.mdb";
-        QTest::newRow("text file") << "text" << int(DataError::Kind::NotADatabase) << "не является базой данных";
+        QTest::newRow("text file") << "text" << int(DataError::Kind::NotADatabase)
+                                   << "не является базой данных";
         QTest::newRow("no table") << "no table" << int(DataError::Kind::NoSuchTable) << "«users»";
         QTest::newRow("no column") << "no column" << int(DataError::Kind::NoSuchColumn) << "«dat»";
         QTest::newRow("locked") << "locked" << int(DataError::Kind::Busy) << "занята";

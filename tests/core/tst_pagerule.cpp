@@ -37,7 +37,6 @@ private Q_SLOTS:
         QCOMPARE(manual, "file://localhost/tmp/Мой учебник #1/html/index.htm");
         QCOMPARE(PageRule::toUrl(manual).toLocalFile(), folder + "html/index.htm");
     }
-
 };
 
 UCHEBNIK_CORE_TEST_MAIN(TestPageRule)

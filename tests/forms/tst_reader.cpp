@@ -1,12 +1,12 @@
 // The textbook window: the topic tree, the page rule, opening pages, the menu; the manual window.
+#include "core/reader/topics.h"
 #include "forms/accounts/Unit5.h"
 #include "forms/accounts/Unit7.h"
-#include "forms/kit/registry.h"
 #include "forms/app/startup.h"
+#include "forms/kit/registry.h"
 #include "forms/reader/Unit10.h"
 #include "forms/reader/Unit2.h"
 #include "forms/reader/cppwebbrowser.h"
-#include "core/reader/topics.h"
 #include "forms/shell/Unit3.h"
 #include "forms/shell/Unit9.h"
 #include "support/programfolderfixture.h"
@@ -193,7 +193,8 @@ private Q_SLOTS:
         Form2->Show();
         CppWebBrowser* viewer = control<CppWebBrowser>(Form2, "CppWebBrowser1");
         // Nothing selected yet: a click on the empty area does nothing.
-        QTest::mouseClick(control<TopicTree>(Form2, "TreeView1")->viewport(), Qt::LeftButton, {}, QPoint(100, 600));
+        QTest::mouseClick(
+            control<TopicTree>(Form2, "TreeView1")->viewport(), Qt::LeftButton, {}, QPoint(100, 600));
         QCOMPARE(viewer->navigations(), 0);
 
         // A group: selected, opens nothing.
@@ -269,8 +270,10 @@ private Q_SLOTS:
         control<TopicTree>(Form2, "TreeView1")->expandAll();
         clickItem(itemAt(0, 0));
         QVERIFY(waitForLoad(control<CppWebBrowser>(Form2, "CppWebBrowser1")));
-        QCOMPARE(control<CppWebBrowser>(Form2, "CppWebBrowser1")->title(), QStringLiteral("Тема 1 Общие вопросы Зорелан."));
-        QCOMPARE(control<CppWebBrowser>(Form2, "CppWebBrowser1")->url().toLocalFile(), m_folder->path() + "html/1.htm");
+        QCOMPARE(control<CppWebBrowser>(Form2, "CppWebBrowser1")->title(),
+            QStringLiteral("Тема 1 Общие вопросы Зорелан."));
+        QCOMPARE(control<CppWebBrowser>(Form2, "CppWebBrowser1")->url().toLocalFile(),
+            m_folder->path() + "html/1.htm");
     }
 
     void manualReloadsOnlyWhenShownFromHidden()
@@ -306,10 +309,14 @@ private Q_SLOTS:
                 t << a->text();
             return t;
         };
-        QCOMPARE(texts(control<QMenu>(Form2, "N1")), QStringList({ "На главную", "Результаты тестирования", "Выход " }));
+        QCOMPARE(texts(control<QMenu>(Form2, "N1")),
+            QStringList({ "На главную", "Результаты тестирования", "Выход " }));
         QCOMPARE(texts(control<QMenu>(Form2, "N4")), QStringList({ "Пройти тест" }));
-        QCOMPARE(texts(control<QMenu>(Form2, "N6")), QStringList({ "О программе", "Руководство пользователя" }));
-        for (QAction* a : { control<QAction>(Form2, "N2"), control<QAction>(Form2, "N9"), control<QAction>(Form2, "N3"), control<QAction>(Form2, "N5"), control<QAction>(Form2, "N7"), control<QAction>(Form2, "N8") })
+        QCOMPARE(
+            texts(control<QMenu>(Form2, "N6")), QStringList({ "О программе", "Руководство пользователя" }));
+        for (QAction* a :
+            { control<QAction>(Form2, "N2"), control<QAction>(Form2, "N9"), control<QAction>(Form2, "N3"),
+                control<QAction>(Form2, "N5"), control<QAction>(Form2, "N7"), control<QAction>(Form2, "N8") })
             QVERIFY(a->shortcut().isEmpty());
 
         Form2->Show();

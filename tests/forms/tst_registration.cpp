@@ -1,11 +1,11 @@
 // The registration window: the empty-field check, a taken login, the insert, the one message for any
 // failure of the store, and the fields and visibility afterwards.
+#include "core/accounts/accountstore.h"
+#include "core/accounts/passwordhash.h"
+#include "core/data/connectionstring.h"
+#include "core/data/querycomponent.h"
 #include "forms/accounts/Unit6.h"
 #include "forms/kit/registry.h"
-#include "core/accounts/accountstore.h"
-#include "core/data/connectionstring.h"
-#include "core/accounts/passwordhash.h"
-#include "core/data/querycomponent.h"
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
 
@@ -38,7 +38,9 @@ class TestRegistration : public QObject
 
     QList<QLineEdit*> edits() const
     {
-        return { control<QLineEdit>(Form6, "Edit1"), control<QLineEdit>(Form6, "Edit2"), control<QLineEdit>(Form6, "Edit3"), control<QLineEdit>(Form6, "Edit4"), control<QLineEdit>(Form6, "Edit5") };
+        return { control<QLineEdit>(Form6, "Edit1"), control<QLineEdit>(Form6, "Edit2"),
+            control<QLineEdit>(Form6, "Edit3"), control<QLineEdit>(Form6, "Edit4"),
+            control<QLineEdit>(Form6, "Edit5") };
     }
     void fill(const Typed& a)
     {
@@ -122,8 +124,8 @@ private slots:
             << true;
         QTest::newRow("blanks only count as filled")
             << QList<Typed> {}
-            << Typed { QStringLiteral(" "), QStringLiteral("  "), QStringLiteral(" "),
-                   QStringLiteral("   "), QStringLiteral(" ") }
+            << Typed { QStringLiteral(" "), QStringLiteral("  "), QStringLiteral(" "), QStringLiteral("   "),
+                   QStringLiteral(" ") }
             << true;
         QTest::newRow("course is not tested for a number")
             << QList<Typed> {}
@@ -253,7 +255,9 @@ private slots:
         QFETCH(bool, cancel);
         fill({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"), QStringLiteral("ivanov"),
             QStringLiteral("secret") });
-        QTest::mouseClick(cancel ? control<QPushButton>(Form6, "Button3") : control<QPushButton>(Form6, "Button2"), Qt::LeftButton);
+        QTest::mouseClick(
+            cancel ? control<QPushButton>(Form6, "Button3") : control<QPushButton>(Form6, "Button2"),
+            Qt::LeftButton);
         QCOMPARE(fieldTexts(), QStringList(5, QString()));
         QCOMPARE(Form6->isVisible(), !cancel);
         QVERIFY(log->messages.isEmpty());
@@ -277,8 +281,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form6));
         control<QPushButton>(Form6, "Button1")->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), control<QPushButton>(Form6, "Button1"));
-        const QList<QWidget*> expected { control<QPushButton>(Form6, "Button2"), control<QPushButton>(Form6, "Button3"), control<QLineEdit>(Form6, "Edit5"), control<QLineEdit>(Form6, "Edit4"),
-            control<QLineEdit>(Form6, "Edit3"), control<QLineEdit>(Form6, "Edit2"), control<QLineEdit>(Form6, "Edit1"), control<QPushButton>(Form6, "Button1") };
+        const QList<QWidget*> expected { control<QPushButton>(Form6, "Button2"),
+            control<QPushButton>(Form6, "Button3"), control<QLineEdit>(Form6, "Edit5"),
+            control<QLineEdit>(Form6, "Edit4"), control<QLineEdit>(Form6, "Edit3"),
+            control<QLineEdit>(Form6, "Edit2"), control<QLineEdit>(Form6, "Edit1"),
+            control<QPushButton>(Form6, "Button1") };
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);

@@ -1,10 +1,10 @@
 // The results window: listing, search, deletion of exactly the selected account, the grid's rows.
 // The road from a new student's registration to the teacher deleting the account is in tst_roads.
+#include "core/accounts/passwordhash.h"
+#include "core/results/accounttablemodel.h"
 #include "forms/kit/messages.h"
 #include "forms/kit/registry.h"
-#include "core/accounts/passwordhash.h"
 #include "forms/results/Unit8.h"
-#include "core/results/accounttablemodel.h"
 #include "forms/results/stringgrid.h"
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
@@ -384,7 +384,8 @@ private slots:
     {
         add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"), QStringLiteral("a1"), {},
             {} });
-        add({ QStringLiteral("Петров"), QStringLiteral("ФМ"), QStringLiteral("1"), QStringLiteral("b"), {}, {} });
+        add({ QStringLiteral("Петров"), QStringLiteral("ФМ"), QStringLiteral("1"), QStringLiteral("b"), {},
+            {} });
         createWindow();
         Form8->Show();
         clickCell(1, 2);
@@ -404,19 +405,22 @@ private slots:
     {
         const qint64 id = add({ QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"),
             QStringLiteral("a1"), {}, {} });
-        add({ QStringLiteral("Петров"), QStringLiteral("ФМ"), QStringLiteral("1"), QStringLiteral("b"), {}, {} });
+        add({ QStringLiteral("Петров"), QStringLiteral("ФМ"), QStringLiteral("1"), QStringLiteral("b"), {},
+            {} });
         createWindow();
         Form8->Show();
         clickCell(0, 1);
         fx->exec(QStringLiteral("User.mdb"), QStringLiteral("delete from users where id = ?"), { id });
         fx->exec(QStringLiteral("User.mdb"),
-            QStringLiteral("insert into users(id, fam, spec, kurs, log) values(?, 'Новиков', 'ФМ', '1', 'new')"),
+            QStringLiteral(
+                "insert into users(id, fam, spec, kurs, log) values(?, 'Новиков', 'ФМ', '1', 'new')"),
             { id });
         QTest::mouseClick(control<QPushButton>(Form8, "Button4"), Qt::LeftButton);
         QCOMPARE(logins(), (QStringList { "new", "b" }));
         QCOMPARE(shownLogins(), (QStringList { "new", "b" }));
         QCOMPARE(log->messages.size(), 1);
-        QVERIFY2(log->messages.first().contains(QStringLiteral("устарел")), qPrintable(log->messages.first()));
+        QVERIFY2(
+            log->messages.first().contains(QStringLiteral("устарел")), qPrintable(log->messages.first()));
         QVERIFY(log->errors.isEmpty());
         // The list read again is current: the same row now deletes its own account.
         log->clear();

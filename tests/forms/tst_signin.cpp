@@ -88,8 +88,10 @@ private slots:
                 w = w->nextInFocusChain();
             while (!(w->focusPolicy() & Qt::TabFocus) || !Form5->isAncestorOf(w));
         } while (w != control<QPushButton>(Form5, "Button1"));
-        const QList<QWidget*> designed { control<QPushButton>(Form5, "Button1"), control<QPushButton>(Form5, "Button2"), control<QPushButton>(Form5, "Button3"), control<QLineEdit>(Form5, "Edit1"),
-            control<QLineEdit>(Form5, "Edit2"), control<QPushButton>(Form5, "Button4") };
+        const QList<QWidget*> designed { control<QPushButton>(Form5, "Button1"),
+            control<QPushButton>(Form5, "Button2"), control<QPushButton>(Form5, "Button3"),
+            control<QLineEdit>(Form5, "Edit1"), control<QLineEdit>(Form5, "Edit2"),
+            control<QPushButton>(Form5, "Button4") };
         QCOMPARE(order, designed);
     }
 

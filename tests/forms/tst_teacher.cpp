@@ -1,7 +1,7 @@
 // The teacher sign-in: exact comparison with the two settings of uchebnik.ini, read at each attempt,
 // and what a success does to both windows.
-#include "forms/accounts/Unit7.h"
 #include "core/accounts/teachersettings.h"
+#include "forms/accounts/Unit7.h"
 #include "forms/kit/registry.h"
 #include "forms/results/Unit8.h"
 #include "forms/results/stringgrid.h"
@@ -203,8 +203,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form7));
         control<QLineEdit>(Form7, "Edit1")->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>(Form7, "Edit1"));
-        for (QWidget* next : { static_cast<QWidget*>(control<QLineEdit>(Form7, "Edit2")), static_cast<QWidget*>(control<QPushButton>(Form7, "Button1")),
-                 static_cast<QWidget*>(control<QPushButton>(Form7, "Button2")), static_cast<QWidget*>(control<QLineEdit>(Form7, "Edit1")) }) {
+        for (QWidget* next : { static_cast<QWidget*>(control<QLineEdit>(Form7, "Edit2")),
+                 static_cast<QWidget*>(control<QPushButton>(Form7, "Button1")),
+                 static_cast<QWidget*>(control<QPushButton>(Form7, "Button2")),
+                 static_cast<QWidget*>(control<QLineEdit>(Form7, "Edit1")) }) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }

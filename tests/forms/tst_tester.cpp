@@ -4,10 +4,10 @@
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
 
+#include "core/testing/testsession.h"
 #include "forms/accounts/Unit5.h"
 #include "forms/kit/registry.h"
 #include "forms/reader/Unit2.h"
-#include "core/testing/testsession.h"
 #include "forms/testing/Unit4.h"
 
 #include <QAction>
@@ -150,7 +150,8 @@ private:
             if (!letterButton(k)->isHidden() || !shape(k)->isHidden())
                 return false;
         }
-        return control<QLineEdit>(Form4, "Edit1")->isHidden() && control<QPushButton>(Form4, "Button8")->isHidden();
+        return control<QLineEdit>(Form4, "Edit1")->isHidden()
+            && control<QPushButton>(Form4, "Button8")->isHidden();
     }
 
     // What a click may change on the tester, to see that a click changed nothing.
@@ -165,8 +166,8 @@ private:
     };
     Snapshot snapshot() const
     {
-        return { control<QPlainTextEdit>(Form4, "Memo1")->toPlainText(), boldSlots(), shownShapes(), !control<QFrame>(Form4, "Panel1")->isHidden(),
-            control<QLabel>(Form4, "Label1")->text() };
+        return { control<QPlainTextEdit>(Form4, "Memo1")->toPlainText(), boldSlots(), shownShapes(),
+            !control<QFrame>(Form4, "Panel1")->isHidden(), control<QLabel>(Form4, "Label1")->text() };
     }
 
 private slots:
@@ -271,8 +272,10 @@ private slots:
         show(open[0]);
         for (int k = 0; k < 5; ++k)
             QVERIFY(letterButton(k)->isHidden());
-        QVERIFY(control<QLineEdit>(Form4, "Edit1")->isVisible() && control<QLineEdit>(Form4, "Edit1")->isEnabled());
-        QVERIFY(control<QPushButton>(Form4, "Button8")->isVisible() && control<QPushButton>(Form4, "Button8")->isEnabled());
+        QVERIFY(control<QLineEdit>(Form4, "Edit1")->isVisible()
+            && control<QLineEdit>(Form4, "Edit1")->isEnabled());
+        QVERIFY(control<QPushButton>(Form4, "Button8")->isVisible()
+            && control<QPushButton>(Form4, "Button8")->isEnabled());
         QCOMPARE(control<QLineEdit>(Form4, "Edit1")->text(), QString());
         typeText(control<QLineEdit>(Form4, "Edit1"), rightText(open[0]));
         QTest::mouseClick(control<QPushButton>(Form4, "Button8"), Qt::LeftButton);
@@ -440,7 +443,8 @@ private slots:
         QCOMPARE(first.at(slot), question);
 
         show(slot);
-        QCOMPARE(control<QPlainTextEdit>(Form4, "Memo1")->toPlainText(), TestSession::displayText(bank.at(question)));
+        QCOMPARE(control<QPlainTextEdit>(Form4, "Memo1")->toPlainText(),
+            TestSession::displayText(bank.at(question)));
         QTest::mouseClick(letterButton(question % 5), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
         QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("1"));
@@ -550,7 +554,8 @@ private slots:
         QCOMPARE(stored("bal", "demo").toInt(), 0);
         for (int i : { 0, 1 }) {
             show(i);
-            QCOMPARE(control<QLineEdit>(Form4, "Edit1")->text(), QStringLiteral(" -неправильно (правильный ответ:)"));
+            QCOMPARE(control<QLineEdit>(Form4, "Edit1")->text(),
+                QStringLiteral(" -неправильно (правильный ответ:)"));
         }
     }
 

@@ -32,7 +32,8 @@ void Controls::missing(const QObject* window, const QString& name, const char* t
 {
     const QString where = window ? window->objectName() : QStringLiteral("(no window)");
     // The test cannot go on without the control: fail it loudly, naming what is missing.
-    QTest::qFail(qPrintable(QStringLiteral("%1 has no %2 named \"%3\"").arg(where, QString::fromLatin1(type), name)),
+    QTest::qFail(
+        qPrintable(QStringLiteral("%1 has no %2 named \"%3\"").arg(where, QString::fromLatin1(type), name)),
         __FILE__, __LINE__);
     qFatal("%s has no %s named \"%s\"", qPrintable(where), type, qPrintable(name));
 }

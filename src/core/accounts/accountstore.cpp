@@ -8,7 +8,7 @@ namespace {
 Account account(const QueryComponent& row)
 {
     Account a;
-    a.id = row.asString(0).toLongLong();
+    a.id = row.asInt64(0);
     a.surname = row.asString(1);
     a.speciality = row.asString(2);
     a.course = row.asString(3);
@@ -43,7 +43,7 @@ int AccountStore::signInCount(const QString& login, const QString& password)
                 ++matched;
         } else if (!password.isEmpty() && stored == password) {
             ++matched;
-            plain.append({ row.asString(0).toLongLong(), stored });
+            plain.append({ row.asInt64(0), stored });
         }
     });
     for (const Plain& p : std::as_const(plain))
@@ -62,7 +62,8 @@ void AccountStore::registerAccount(const QString& surname, const QString& specia
 {
     const QString hash = PasswordHash::make(password);
     Queries::statement(m_query, Queries::Q6,
-        { { "fam", surname }, { "spec", speciality }, { "kurs", course }, { "log", login }, { "pass", hash } });
+        { { "fam", surname }, { "spec", speciality }, { "kurs", course }, { "log", login },
+            { "pass", hash } });
 }
 
 void AccountStore::storeResult(const QString& login, int score, const QString& date)
@@ -79,7 +80,8 @@ QVector<Account> AccountStore::list(int n)
 {
     QVector<Account> rows;
     rows.reserve(n);
-    Queries::listing(m_query, Queries::Q8, {}, n, [&](const QueryComponent& row) { rows.append(account(row)); });
+    Queries::listing(
+        m_query, Queries::Q8, {}, n, [&](const QueryComponent& row) { rows.append(account(row)); });
     return rows;
 }
 
@@ -92,8 +94,8 @@ QVector<Account> AccountStore::searchSurname(const QString& surname, int n)
 {
     QVector<Account> rows;
     rows.reserve(n);
-    Queries::listing(
-        m_query, Queries::Q10, { { "fam", surname } }, n, [&](const QueryComponent& row) { rows.append(account(row)); });
+    Queries::listing(m_query, Queries::Q10, { { "fam", surname } }, n,
+        [&](const QueryComponent& row) { rows.append(account(row)); });
     return rows;
 }
 

@@ -1,7 +1,7 @@
 #include "core/accounts/teachersettings.h"
 
-#include "core/data/dataerror.h"
 #include "core/accounts/passwordhash.h"
+#include "core/data/dataerror.h"
 #include "core/data/programfolder.h"
 
 #include <QSettings>

@@ -44,10 +44,12 @@ void CaseFold::registerOn(QSqlDatabase& db)
     sqlite3* sqlite = nullptr;
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         sqlite = *static_cast<sqlite3* const*>(handle.data());
-    if (!sqlite)
+    if (!sqlite || registerOn(sqlite) != SQLITE_OK)
         throw DataError(QStringLiteral("Не удалось подготовить подключение к базе данных"));
-    const int rc = sqlite3_create_function_v2(sqlite, kFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-        nullptr, casefoldFunction, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw DataError(QStringLiteral("Не удалось подготовить подключение к базе данных"));
+}
+
+int CaseFold::registerOn(sqlite3* db)
+{
+    return sqlite3_create_function_v2(db, kFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        casefoldFunction, nullptr, nullptr, nullptr);
 }

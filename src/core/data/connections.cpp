@@ -30,7 +30,9 @@ struct Identity
 // The file now at path; nothing when there is no regular file.
 std::optional<Identity> identityOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return Identity { st.st_dev, st.st_ino };
@@ -70,19 +72,20 @@ QStringList split(const char* columns)
 }
 
 // A statement that did not compile: which of the table and columns it reads are missing.
-DataError diagnose(const QString& path, const QString& connection, Connections::Touches touches,
-    const QString& driverText)
+DataError diagnose(
+    const QString& path, const QString& connection, Connections::Touches touches, const QString& driverText)
 {
     const QString file = fileName(path);
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     if (touches.table && db.isOpen()) {
         const QString table = QString::fromUtf8(touches.table);
         QSqlQuery exists(db);
-        exists.prepare(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"));
+        exists.prepare(
+            QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"));
         exists.addBindValue(table);
         if (exists.exec() && exists.next() && exists.value(0).toInt() == 0)
-            return DataError(QStringLiteral("Ошибка базы данных «%1»: в базе данных нет таблицы «%2»")
-                                 .arg(file, table),
+            return DataError(
+                QStringLiteral("Ошибка базы данных «%1»: в базе данных нет таблицы «%2»").arg(file, table),
                 DataError::Kind::NoSuchTable);
         // The table's name comes from the program's own schema, never from a user.
         QSqlQuery info(db);
@@ -101,8 +104,8 @@ DataError diagnose(const QString& path, const QString& connection, Connections::
     return DataError(QStringLiteral("Ошибка базы данных «%1»: %2").arg(file, driverText));
 }
 
-DataError fromCode(const QString& path, const QSqlError& error, const QString& connection,
-    Connections::Touches touches)
+DataError fromCode(
+    const QString& path, const QSqlError& error, const QString& connection, Connections::Touches touches)
 {
     const QString file = fileName(path);
     auto make = [&](const QString& what, DataError::Kind kind) {
@@ -144,7 +147,8 @@ Connection& open(const QString& path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection.name);
         // mode=rw: the file must exist; SQLite never creates it.
-        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+        db.setDatabaseName(
+            QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
         db.setConnectOptions(
             QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(Connections::kBusyTimeoutMs));
         const bool opened = db.open();
@@ -179,7 +183,8 @@ Connections::Statement& Connections::prepared(const QString& path, const QString
     Connection& connection = open(path);
     if (auto found = connection.statements.constFind(sql); found != connection.statements.cend())
         return **found;
-    auto statement = std::make_shared<Statement>(Statement { QSqlQuery(QSqlDatabase::database(connection.name, false)), {} });
+    auto statement = std::make_shared<Statement>(
+        Statement { QSqlQuery(QSqlDatabase::database(connection.name, false)), {} });
     statement->query.setForwardOnly(true);
     if (!statement->query.prepare(sql))
         fail(path, statement->query, touches);

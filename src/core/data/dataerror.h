@@ -8,7 +8,16 @@ class DataError : public std::runtime_error
 {
 public:
     // What went wrong, told from the driver's result code, never from its English text.
-    enum class Kind { Other, MissingFile, CannotOpen, NotADatabase, Busy, ReadOnly, NoSuchTable, NoSuchColumn };
+    enum class Kind {
+        Other,
+        MissingFile,
+        CannotOpen,
+        NotADatabase,
+        Busy,
+        ReadOnly,
+        NoSuchTable,
+        NoSuchColumn
+    };
 
     explicit DataError(const QString& message, Kind kind = Kind::Other)
         : std::runtime_error(message.toStdString())

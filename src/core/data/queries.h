@@ -38,16 +38,20 @@ inline constexpr Query Q4Rehash { "update users set pass = :hash where rowid = :
     { "users", "pass" } };
 inline constexpr Query Q5 { "select count(*) from users where casefold(log) = casefold(:log);",
     { "users", "log" } };
-inline constexpr Query Q6 { "insert into users(fam, spec, kurs, log, pass) values(:fam, :spec, :kurs, :log, :pass);",
-    { "users", "fam,spec,kurs,log,pass" } };
+inline constexpr Query Q6 {
+    "insert into users(fam, spec, kurs, log, pass) values(:fam, :spec, :kurs, :log, :pass);",
+    { "users", "fam,spec,kurs,log,pass" }
+};
 inline constexpr Query Q7 { "select count(*) from users;", { "users", "" } };
 // The listing carries the row's id instead of its password hash: the grid shows only a mask,
 // and deletion needs to name exactly one account.
 inline constexpr Query Q8 { "select id,fam,spec,kurs,log,bal,dat from users;", { "users", kAccountColumns } };
 inline constexpr Query Q9 { "select count(*) from users where casefold(fam) = casefold(:fam);",
     { "users", "fam" } };
-inline constexpr Query Q10 { "select id,fam,spec,kurs,log,bal,dat from users where casefold(fam) = casefold(:fam);",
-    { "users", kAccountColumns } };
+inline constexpr Query Q10 {
+    "select id,fam,spec,kurs,log,bal,dat from users where casefold(fam) = casefold(:fam);",
+    { "users", kAccountColumns }
+};
 // The login shown beside the id must still be the row's: a grid made stale by another copy of the
 // program then deletes nothing.
 inline constexpr Query Q11 { "delete from users where id = :id and coalesce(log, '') = :log;",

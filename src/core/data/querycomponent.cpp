@@ -128,6 +128,11 @@ int QueryComponent::asInteger(int column) const
     return value(column).toInt();
 }
 
+qint64 QueryComponent::asInt64(int column) const
+{
+    return value(column).toLongLong();
+}
+
 QString QueryComponent::asString(int column) const
 {
     const QVariant& v = value(column);

@@ -38,6 +38,7 @@ public:
     int recordCount() const { return m_columns ? int(m_values.size() / m_columns) : 0; }
 
     int asInteger(int column) const;
+    qint64 asInt64(int column) const;
     QString asString(int column) const; // null reads as the empty text
 
     void execute(); // insert, update or delete; the component must be closed

@@ -95,7 +95,8 @@ void TestSession::load(QVector<Question> bank)
     m_bank = std::move(bank);
     // Rows deleted between the count and the load leave drawn questions that do not exist.
     m_ready = m_bankSize > 0 && m_drawn.size() == m_answers.size()
-        && std::all_of(m_drawn.cbegin(), m_drawn.cend(), [this](int q) { return q >= 0 && q < m_bank.size(); });
+        && std::all_of(
+            m_drawn.cbegin(), m_drawn.cend(), [this](int q) { return q >= 0 && q < m_bank.size(); });
 }
 
 const Question* TestSession::show(int slot)

@@ -1,12 +1,12 @@
 #include "forms/accounts/Unit5.h"
 
+#include "core/accounts/accountstore.h"
+#include "core/data/connectionstring.h"
+#include "forms/accounts/Unit6.h"
 #include "forms/kit/messages.h"
 #include "forms/kit/registry.h"
-#include "core/data/connectionstring.h"
-#include "core/accounts/accountstore.h"
 #include "forms/kit/windowplacement.h"
 #include "forms/testing/Unit4.h"
-#include "forms/accounts/Unit6.h"
 
 #include <QLabel>
 #include <QLineEdit>

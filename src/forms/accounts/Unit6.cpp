@@ -1,10 +1,10 @@
 #include "forms/accounts/Unit6.h"
 
-#include "forms/kit/messages.h"
-#include "core/data/connectionstring.h"
 #include "core/accounts/accountstore.h"
 #include "core/accounts/passwordhash.h"
+#include "core/data/connectionstring.h"
 #include "core/data/dataerror.h"
+#include "forms/kit/messages.h"
 #include "forms/kit/windowplacement.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "forms/kit/window.h"
 #include "core/data/querycomponent.h"
+#include "forms/kit/window.h"
 
 class QFrame;
 class QLabel;

@@ -1,10 +1,10 @@
 #include "forms/accounts/Unit7.h"
 
+#include "core/accounts/teachersettings.h"
 #include "forms/kit/messages.h"
 #include "forms/kit/registry.h"
-#include "forms/results/Unit8.h"
 #include "forms/kit/windowplacement.h"
-#include "core/accounts/teachersettings.h"
+#include "forms/results/Unit8.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "forms/app/startup.h"
 
-#include "forms/app/application.h"
 #include "core/data/programlocale.h"
-#include "forms/kit/pictures.h"
+#include "forms/app/application.h"
 #include "forms/kit/messages.h"
+#include "forms/kit/pictures.h"
 #include "forms/kit/registry.h"
 
 #include "forms/accounts/Unit5.h"

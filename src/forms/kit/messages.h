@@ -30,7 +30,8 @@ void reportCurrent();
 // Connects a control's signal to a window's handler through guard. A handler without parameters
 // ignores the signal's values; one with parameters takes them.
 template <class Sender, class Signal, class Receiver, class... Args>
-QMetaObject::Connection connect(Sender* sender, Signal signal, Receiver* receiver, void (Receiver::*handler)(Args...))
+QMetaObject::Connection connect(
+    Sender* sender, Signal signal, Receiver* receiver, void (Receiver::*handler)(Args...))
 {
     return QObject::connect(sender, signal, receiver, [receiver, handler](auto... values) {
         guard([&] {

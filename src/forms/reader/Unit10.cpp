@@ -1,9 +1,9 @@
 #include "forms/reader/Unit10.h"
 
 #include "core/data/programfolder.h"
+#include "core/reader/topics.h"
 #include "forms/kit/windowplacement.h"
 #include "forms/reader/cppwebbrowser.h"
-#include "core/reader/topics.h"
 
 #include <QVBoxLayout>
 

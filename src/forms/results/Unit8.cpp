@@ -1,10 +1,10 @@
 #include "forms/results/Unit8.h"
 
-#include "forms/kit/messages.h"
-#include "core/data/connectionstring.h"
 #include "core/accounts/accountstore.h"
-#include "forms/kit/windowplacement.h"
+#include "core/data/connectionstring.h"
 #include "core/results/accounttablemodel.h"
+#include "forms/kit/messages.h"
+#include "forms/kit/windowplacement.h"
 #include "forms/results/stringgrid.h"
 
 #include <QLabel>
@@ -126,5 +126,6 @@ void TForm8::Button4Click()
         stale = !AccountStore(ADOQuery1).remove(account->id, account->login);
     FillGrid();
     if (stale)
-        Messages::show(QStringLiteral("Список устарел: эта запись уже удалена или изменена. Список обновлён."));
+        Messages::show(
+            QStringLiteral("Список устарел: эта запись уже удалена или изменена. Список обновлён."));
 }

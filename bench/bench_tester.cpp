@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -65,6 +67,49 @@ void BM_TesterSetUp(benchmark::State& state)
     ProgramFolder::setPath(QString());
 }
 BENCHMARK(BM_TesterSetUp)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// A question whose text and options are each one line of n letters without a blank, from the click
+// on its number to the painted question area.
+void BM_LongLine(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("bench-long");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dir.path() + QStringLiteral("/db1.mdb"));
+        db.open();
+        QSqlQuery query(db);
+        query.exec(QString::fromUtf8(Schema::kTest));
+        query.prepare(QStringLiteral("insert into test(vopros, var, otvet) values(?, ?, ?)"));
+        query.addBindValue(QString(n, QChar(0x0416)));
+        query.addBindValue(state.range(1) ? QString(n, QLatin1Char('x')) : QString());
+        query.addBindValue(QStringLiteral("A"));
+        query.exec();
+    }
+    QSqlDatabase::removeDatabase(name);
+    ProgramFolder::setPath(dir.path());
+    TForm4 tester;
+    tester.FormCreate();
+    tester.show();
+    QCoreApplication::processEvents();
+    QPushButton* first = tester.navigator().value(0);
+    QPlainTextEdit* memo = tester.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    if (!tester.isReady() || !first || !memo)
+        std::exit(1);
+    for (auto _ : state) {
+        memo->clear();
+        tester.vopClick(first);
+        memo->viewport()->repaint();
+    }
+    ProgramFolder::setPath(QString());
+}
+BENCHMARK(BM_LongLine)
+    ->Args({ 300000, 0 })
+    ->Args({ 1000000, 0 })
+    ->Args({ 1000000, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 }
 
 int main(int argc, char** argv)

@@ -30,6 +30,7 @@ private Q_SLOTS:
     {
         ProgramFolderFixture folder;
         folder.makeUsers();
+        folder.makeSettings();
         // Question i has the right answer "ABCDE"[i % 5]: the road can answer right on purpose.
         folder.makeBank(ProgramFolderFixture::numberedBank(60));
         MessageLog log;

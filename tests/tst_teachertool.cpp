@@ -37,6 +37,9 @@ private Q_SLOTS:
                                           << "tulpe";
         QTest::newRow("empty password") << QByteArray("x\n\n\n") << 1 << "tulpe"
                                         << "tulpe";
+        QTest::newRow("line ends of another system") << QByteArray("teacher\r\nsecret\r\nsecret\r\n") << 0
+                                                     << "teacher"
+                                                     << "secret";
         QTest::newRow("input cut short") << QByteArray("x\nsecret\n") << 1 << "tulpe"
                                          << "tulpe";
     }
@@ -48,11 +51,15 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QTemporaryDir dir;
         const QString ini = dir.filePath("uchebnik.ini");
+        // As the build leaves it.
+        TeacherSettings::write(ini, "tulpe", "tulpe");
+        const QString before = TeacherSettings::passwordSetting(ini);
         QCOMPARE(run(ini, input), exitCode);
-        QVERIFY(TeacherSettings::accepts(ini, login, password));
-        QVERIFY(!TeacherSettings::accepts(ini, login, password + " "));
+        QCOMPARE(TeacherSettings::check(ini, login, password), TeacherSettings::Check::Accepted);
+        QCOMPARE(TeacherSettings::check(ini, login, password + " "), TeacherSettings::Check::Refused);
+        QCOMPARE(TeacherSettings::check(ini, login, password + "\r"), TeacherSettings::Check::Refused);
         if (exitCode != 0) {
-            QVERIFY(!QFile::exists(ini));
+            QCOMPARE(TeacherSettings::passwordSetting(ini), before);
             return;
         }
         // Only the hash is written, never the password.
@@ -61,7 +68,18 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY(!text.contains(password));
         QVERIFY(TeacherSettings::passwordSetting(ini).startsWith("$argon2id$"));
-        QVERIFY(!TeacherSettings::accepts(ini, "tulpe", "tulpe"));
+        QCOMPARE(TeacherSettings::check(ini, "tulpe", "tulpe"), TeacherSettings::Check::Refused);
+    }
+
+    // Without a settings file there is no login to keep: one must be typed.
+    void noSettingsFileNeedsALogin()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("uchebnik.ini");
+        QCOMPARE(run(ini, "\nsecret\nsecret\n"), 1);
+        QVERIFY(!QFile::exists(ini));
+        QCOMPARE(run(ini, "teacher\nsecret\nsecret\n"), 0);
+        QCOMPARE(TeacherSettings::check(ini, "teacher", "secret"), TeacherSettings::Check::Accepted);
     }
 
     void unwritableFileIsAFailure()

@@ -93,7 +93,7 @@ void makeSettings(const QString& target)
 {
     if (QFileInfo::exists(target))
         return;
-    const QString value = QString::fromLatin1(TeacherSettings::kDefault);
+    const QString value = QString::fromLatin1(TeacherSettings::kInitial);
     TeacherSettings::write(target, value, value);
     std::printf("%s: made with the default teacher login and password\n", qPrintable(target));
 }

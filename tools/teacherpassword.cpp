@@ -32,6 +32,9 @@ std::string readLine(bool echo)
     }
     if (!ok)
         throw DataError(QStringLiteral("ввод прерван"));
+    // Input from a file or a pipe written on another system may end its lines with CR LF.
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
     return line;
 }
 }
@@ -43,11 +46,18 @@ int main(int argc, char** argv)
     try {
         const QString current = TeacherSettings::login(file);
         std::printf("Файл настроек: %s\n", qPrintable(QFileInfo(file).absoluteFilePath()));
-        std::printf("Логин преподавателя [%s]: ", qPrintable(current));
+        if (current.isEmpty())
+            std::printf("Логин преподавателя: ");
+        else
+            std::printf("Логин преподавателя [%s]: ", qPrintable(current));
         std::fflush(stdout);
         QString login = QString::fromStdString(readLine(true));
         if (login.isEmpty())
             login = current;
+        if (login.isEmpty()) {
+            std::fprintf(stderr, "Логин не может быть пустым; ничего не изменено.\n");
+            return 1;
+        }
         std::printf("Новый пароль: ");
         std::fflush(stdout);
         const QString password = QString::fromStdString(readLine(false));

@@ -1,6 +1,7 @@
 // The data store on real files: the query component, the queries' meaning, hashes, failures, locks.
 #include "core/accounts/accountstore.h"
 #include "core/accounts/passwordhash.h"
+#include "core/data/connections.h"
 #include "core/data/connectionstring.h"
 #include "core/data/dataerror.h"
 #include "core/data/programlocale.h"
@@ -177,7 +178,7 @@ private Q_SLOTS:
         QTest::newRow("double quote") << "say \"hi\"";
         QTest::newRow("semicolon and comment") << "x'; drop table users; --";
         QTest::newRow("Cyrillic") << "Щукин-Ёлкин";
-        QTest::newRow("blanks kept") << "  two  blanks ";
+        QTest::newRow("blanks inside") << "two  blanks";
         QTest::newRow("long") << QString(10000, QChar(0x0416));
     }
     void awkwardTextsRoundTrip()
@@ -461,6 +462,78 @@ private Q_SLOTS:
         QVERIFY2(message.contains("User.mdb") && message.contains(named), qPrintable(message));
         QCOMPARE(int(caught), kind);
         QVERIFY(QFile::exists(folder.file("User.mdb")) == (setUp != "missing"));
+    }
+
+    // A file of the seven designed columns, without id: listed, searched and deleted by rowid.
+    void fileWithoutIdColumn()
+    {
+        ProgramFolderFixture folder;
+        folder.writeText("User.mdb", "");
+        folder.exec("User.mdb",
+            "create table users(fam text, spec text, kurs text, log text, pass text, bal integer, dat text)");
+        folder.exec("User.mdb", "insert into users values('Старов', 'ИВТ', '1', 'old', 'x', 20, '01.09.2003')");
+        folder.exec("User.mdb", "insert into users values('Новиков', 'ИВТ', '2', 'new', 'y', null, null)");
+        QueryComponent query;
+        query.setConnectionString(ConnectionString::forUsers());
+        AccountStore store(query);
+        const QVector<Account> all = store.list(store.count());
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[0].surname, QStringLiteral("Старов"));
+        QCOMPARE(all[0].score, QStringLiteral("20"));
+        QCOMPARE(store.searchSurname("новиков", store.countSurname("новиков")).size(), 1);
+        QVERIFY(all[0].id != all[1].id);
+        QVERIFY(store.remove(all[0].id, all[0].login));
+        QCOMPARE(folder.rows("User.mdb", "select log from users"), (QList<QVariantList> { { "new" } }));
+        QCOMPARE(store.registerAccount("Третьяков", "ИВТ", "3", "third", "pw"), AccountStore::Registration::Added);
+        QCOMPARE(store.signInCount("THIRD", "pw"), 1);
+    }
+
+    // Faults of the file itself: each is told apart and says what to do.
+    void damagedAndFullFiles()
+    {
+        ProgramFolderFixture folder;
+        folder.makeUsers();
+        for (int i = 0; i < 200; ++i)
+            folder.exec("User.mdb", "insert into users(fam, log) values(?, ?)",
+                { QString(300, QChar(0x0416)), QString::number(i) });
+        QueryComponent query;
+        query.setConnectionString(ConnectionString::forUsers());
+        AccountStore store(query);
+
+        // No room for one more page: the page limit of the connection stands in for a full disk.
+        query.setSql("pragma max_page_count = 1");
+        query.open();
+        query.close();
+        DataError::Kind kind = DataError::Kind::Other;
+        QString message;
+        try {
+            store.registerAccount(QString(5000, QChar(0x0416)), "ИВТ", "1", "full", "pw");
+        } catch (const DataError& e) {
+            kind = e.kind();
+            message = e.message();
+        }
+        QCOMPARE(int(kind), int(DataError::Kind::DiskFull));
+        QVERIFY2(message.contains("User.mdb") && message.contains("места"), qPrintable(message));
+        // The failed write left nothing behind.
+        QCOMPARE(folder.scalar("User.mdb", "select count(*) from users where log = 'full'").toInt(), 0);
+
+        // Pages of the table overwritten with garbage.
+        Connections::closeAll();
+        {
+            QFile file(folder.file("User.mdb"));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.seek(4096 * 2);
+            file.write(QByteArray(4096 * 4, '\x5a'));
+        }
+        kind = DataError::Kind::Other;
+        try {
+            store.list(store.count());
+        } catch (const DataError& e) {
+            kind = e.kind();
+            message = e.message();
+        }
+        QCOMPARE(int(kind), int(DataError::Kind::Corrupt));
+        QVERIFY2(message.contains("повреждён") && message.contains("резервной копии"), qPrintable(message));
     }
 
     // One connection per file is kept for the run; it follows the file that is there now.

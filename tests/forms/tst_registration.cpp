@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -45,8 +46,14 @@ class TestRegistration : public QObject
     void fill(const Typed& a)
     {
         const QStringList texts { a.fam, a.spec, a.kurs, a.log, a.pass };
-        for (int i = 0; i < 5; ++i)
-            typeInto(edits().at(i), texts.at(i));
+        for (int i = 0; i < 5; ++i) {
+            // Characters no key types (format and control characters) come in by pasting.
+            const QString& text = texts.at(i);
+            if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); }))
+                typeInto(edits().at(i), text);
+            else
+                edits().at(i)->insert(text);
+        }
     }
     QStringList fieldTexts() const
     {
@@ -108,12 +115,13 @@ private slots:
         QVERIFY(!QFile::exists(fx->file(QStringLiteral("User.mdb"))));
     }
 
-    // Registrations that go through, and logins that are refused as taken.
+    // Registrations that go through, logins that are refused as taken, and texts that would deceive
+    // the teacher.
     void registration_data()
     {
         QTest::addColumn<QList<Typed>>("existing");
         QTest::addColumn<Typed>("typed");
-        QTest::addColumn<bool>("added");
+        QTest::addColumn<QString>("message");
 
         const Typed ivanov { QStringLiteral("Иванов"), QStringLiteral("ИВТ"), QStringLiteral("2"),
             QStringLiteral("ivanov"), QStringLiteral("pw1") };
@@ -121,54 +129,79 @@ private slots:
             << QList<Typed> {}
             << Typed { QStringLiteral("Петров"), QStringLiteral("Математика"), QStringLiteral("3"),
                    QStringLiteral("petrov"), QStringLiteral("Пароль 1") }
-            << true;
+            << kAdded;
         QTest::newRow("blanks only count as filled")
             << QList<Typed> {}
-            << Typed { QStringLiteral(" "), QStringLiteral("  "), QStringLiteral(" "), QStringLiteral("   "),
+            << Typed { QStringLiteral(" "), QStringLiteral("  "), QStringLiteral(" "), QStringLiteral("x"),
                    QStringLiteral(" ") }
-            << true;
+            << kAdded;
         QTest::newRow("course is not tested for a number")
             << QList<Typed> {}
             << Typed { QStringLiteral("Сидоров"), QStringLiteral("ИВТ"), QStringLiteral("второй"),
                    QStringLiteral("sid"), QStringLiteral("x") }
-            << true;
+            << kAdded;
         QTest::newRow("same surname, speciality and course, another login")
             << QList<Typed> { ivanov }
             << Typed { ivanov.fam, ivanov.spec, ivanov.kurs, QStringLiteral("ivanov2"),
                    QStringLiteral("pw2") }
-            << true;
+            << kAdded;
         QTest::newRow("apostrophes") << QList<Typed> {}
                                      << Typed { QStringLiteral("О'Коннор"), QStringLiteral("ИВТ"),
                                             QStringLiteral("1"), QStringLiteral("o'connor"),
                                             QStringLiteral("it's'me") }
-                                     << true;
+                                     << kAdded;
         QTest::newRow("taken login, same case")
             << QList<Typed> { ivanov }
             << Typed { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"), ivanov.log,
                    QStringLiteral("other") }
-            << false;
+            << kTaken;
         QTest::newRow("taken login, Latin capitals")
             << QList<Typed> { ivanov }
             << Typed { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"),
                    QStringLiteral("IvAnOv"), QStringLiteral("other") }
-            << false;
+            << kTaken;
         QTest::newRow("taken login, Cyrillic capitals")
             << QList<Typed> { { QStringLiteral("Ёлкин"), QStringLiteral("ИВТ"), QStringLiteral("1"),
                    QStringLiteral("ёлкин"), QStringLiteral("pw") } }
             << Typed { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"),
                    QStringLiteral("ЁЛКИН"), QStringLiteral("other") }
-            << false;
-        QTest::newRow("a login with a trailing blank is another login")
+            << kTaken;
+        QTest::newRow("a login with a trailing blank")
             << QList<Typed> { ivanov }
             << Typed { QStringLiteral("Другой"), QStringLiteral("ФМ"), QStringLiteral("1"),
                    QStringLiteral("ivanov "), QStringLiteral("other") }
-            << true;
+            << kBad;
+        // Texts that would show one account as another are refused; the fields stay.
+        const struct
+        {
+            const char* tag;
+            QString fam;
+            QString log;
+        } deceiving[] = {
+            { "right-to-left override in the login", QStringLiteral("Иванов"), QStringLiteral("ab\u202Ecd") },
+            { "zero-width space in the login", QStringLiteral("Иванов"), QStringLiteral("iva\u200Bnov") },
+            { "line break in the surname", QStringLiteral("Ива\nнов"), QStringLiteral("ivanov") },
+            { "Cyrillic е among Latin letters", QStringLiteral("Демов"), QStringLiteral("d\u0435mo") },
+            { "blank before the login", QStringLiteral("Иванов"), QStringLiteral(" ivanov") },
+            { "lone surrogate", QStringLiteral("Иванов"), QString(QChar(0xD800)) + QStringLiteral("x") },
+        };
+        for (const auto& d : deceiving)
+            QTest::newRow(d.tag) << QList<Typed> {}
+                                 << Typed { d.fam, QStringLiteral("ИВТ"), QStringLiteral("1"), d.log,
+                                        QStringLiteral("pw") }
+                                 << kBad;
+        // Other texts go in exactly as typed, Latin and Cyrillic each on their own.
+        QTest::newRow("Cyrillic login with digits and signs")
+            << QList<Typed> {} << Typed { QStringLiteral("Ёлкина-Иванова"), QStringLiteral("ИВТ (очно)"),
+                                      QStringLiteral("1"), QStringLiteral("ёлка_2024"), QStringLiteral("pw") }
+            << kAdded;
     }
+
     void registration()
     {
         QFETCH(QList<Typed>, existing);
         QFETCH(Typed, typed);
-        QFETCH(bool, added);
+        QFETCH(QString, message);
         for (const Typed& a : existing)
             fx->addAccount(a.fam, a.spec, a.kurs, a.log, a.pass);
 
@@ -177,8 +210,8 @@ private slots:
         QVERIFY(log->errors.isEmpty());
 
         const QList<QVariantList> rows = accounts();
-        if (!added) {
-            QCOMPARE(log->messages, QStringList { kTaken });
+        if (message != kAdded) {
+            QCOMPARE(log->messages, QStringList { message });
             QCOMPARE(rows.size(), existing.size());
             QCOMPARE(
                 fieldTexts(), (QStringList { typed.fam, typed.spec, typed.kurs, typed.log, typed.pass }));

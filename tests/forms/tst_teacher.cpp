@@ -17,6 +17,9 @@
 
 namespace {
 const QString kRejected = QStringLiteral("Ошибка авторизации, проверте правильнось логина и пароля");
+const QString kNotSet = QStringLiteral("Вход преподавателя не настроен: логин и пароль преподавателя не заданы "
+                                       "или повреждены. Задайте их командой uchebnik-teacher-password "
+                                       "в папке программы.");
 
 }
 
@@ -29,6 +32,8 @@ class TestTeacher : public QObject
 
     void writeSettings(const QString& settings)
     {
+        const QString name = QString::fromLatin1(TeacherSettings::kFileName);
+        fx->remove(name);
         if (settings == QLatin1String("missing"))
             return;
         if (settings == QLatin1String("default hash"))
@@ -41,8 +46,17 @@ class TestTeacher : public QObject
             fx->writeText(QString::fromLatin1(TeacherSettings::kFileName),
                 "[General]\nTeacherLogin=teacher\nTeacherPassword=Plain1\n");
         else if (settings == QLatin1String("login only"))
-            fx->writeText(
-                QString::fromLatin1(TeacherSettings::kFileName), "[General]\nTeacherLogin=teacher\n");
+            fx->writeText(name, "[General]\nTeacherLogin=teacher\n");
+        else if (settings == QLatin1String("password only"))
+            fx->writeText(name, "[General]\nTeacherPassword=tulpe\n");
+        else if (settings == QLatin1String("empty file"))
+            fx->writeText(name, "");
+        else if (settings == QLatin1String("empty values"))
+            fx->writeText(name, "[General]\nTeacherLogin=\nTeacherPassword=\n");
+        else if (settings == QLatin1String("garbage"))
+            fx->writeText(name, QByteArray("\x00\xff\xfe[\x01=\x02\n\x7f", 10));
+        else if (settings == QLatin1String("damaged hash"))
+            fx->writeText(name, "[General]\nTeacherLogin=tulpe\nTeacherPassword=\"$argon2id$v=19$m=65536,t=2,p=1$broken\"\n");
         else
             QFAIL("unknown settings");
     }
@@ -52,9 +66,9 @@ class TestTeacher : public QObject
         typeInto(control<QLineEdit>(Form7, "Edit2"), password);
         QTest::mouseClick(control<QPushButton>(Form7, "Button1"), Qt::LeftButton);
     }
-    void checkRejected(const QString& login, const QString& password)
+    void checkRejected(const QString& login, const QString& password, const QString& refusal = kRejected)
     {
-        QCOMPARE(log->messages, QStringList { kRejected });
+        QCOMPARE(log->messages, QStringList { refusal });
         QVERIFY(log->errors.isEmpty());
         QCOMPARE(control<QLineEdit>(Form7, "Edit1")->text(), login);
         QCOMPARE(control<QLineEdit>(Form7, "Edit2")->text(), password);
@@ -76,6 +90,7 @@ private slots:
     {
         fx = std::make_unique<ProgramFolderFixture>();
         fx->makeUsers();
+        fx->makeSettings();
         log = std::make_unique<MessageLog>();
         Form7 = new TForm7();
         Form8 = new TForm8();
@@ -98,54 +113,60 @@ private slots:
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("password");
-        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
 
-        for (const char* settings : { "missing", "default hash" }) {
+        const QString accepted;
+        // No built-in pair: without both settings every attempt is refused with a word on what to do.
+        for (const char* settings :
+            { "missing", "login only", "password only", "empty file", "empty values", "garbage", "damaged hash" }) {
+            for (const QString& password : { QStringLiteral("tulpe"), QString() })
+                QTest::addRow("%s, %s", settings, password.isEmpty() ? "empty password" : "tulpe")
+                    << QString::fromLatin1(settings) << QStringLiteral("tulpe") << password << kNotSet;
+        }
+        for (const char* settings : { "default hash" }) {
             const QString s = QString::fromLatin1(settings);
             auto row = [&](const char* name) -> QTestData& {
                 return QTest::addRow("%s, %s", settings, name) << s;
             };
-            row("both empty") << QString() << QString() << false;
-            row("wrong login") << QStringLiteral("teacher") << QStringLiteral("tulpe") << false;
-            row("wrong password") << QStringLiteral("tulpe") << QStringLiteral("tulp") << false;
-            row("empty password") << QStringLiteral("tulpe") << QString() << false;
-            row("capital login") << QStringLiteral("Tulpe") << QStringLiteral("tulpe") << false;
-            row("login with trailing blank") << QStringLiteral("tulpe ") << QStringLiteral("tulpe") << false;
+            row("both empty") << QString() << QString() << kRejected;
+            row("wrong login") << QStringLiteral("teacher") << QStringLiteral("tulpe") << kRejected;
+            row("wrong password") << QStringLiteral("tulpe") << QStringLiteral("tulp") << kRejected;
+            row("empty password") << QStringLiteral("tulpe") << QString() << kRejected;
+            row("capital login") << QStringLiteral("Tulpe") << QStringLiteral("tulpe") << kRejected;
+            row("login with trailing blank") << QStringLiteral("tulpe ") << QStringLiteral("tulpe") << kRejected;
             row("password with leading blank")
-                << QStringLiteral("tulpe") << QStringLiteral(" tulpe") << false;
-            row("capital password") << QStringLiteral("tulpe") << QStringLiteral("TULPE") << false;
-            row("right pair") << QStringLiteral("tulpe") << QStringLiteral("tulpe") << true;
+                << QStringLiteral("tulpe") << QStringLiteral(" tulpe") << kRejected;
+            row("capital password") << QStringLiteral("tulpe") << QStringLiteral("TULPE") << kRejected;
+            row("right pair") << QStringLiteral("tulpe") << QStringLiteral("tulpe") << accepted;
         }
         QTest::newRow("other login, hashed: the default pair is refused")
-            << QStringLiteral("other hash") << QStringLiteral("tulpe") << QStringLiteral("tulpe") << false;
+            << QStringLiteral("other hash") << QStringLiteral("tulpe") << QStringLiteral("tulpe") << kRejected;
         QTest::newRow("other login, hashed: password in other case")
             << QStringLiteral("other hash") << QStringLiteral("Преподаватель") << QStringLiteral("секрет 7")
-            << false;
+            << kRejected;
         QTest::newRow("other login, hashed: login in other case")
             << QStringLiteral("other hash") << QStringLiteral("преподаватель") << QStringLiteral("Секрет 7")
-            << false;
+            << kRejected;
         QTest::newRow("other login, hashed: right pair")
             << QStringLiteral("other hash") << QStringLiteral("Преподаватель") << QStringLiteral("Секрет 7")
-            << true;
+            << accepted;
         QTest::newRow("plain password typed in by hand")
-            << QStringLiteral("plain") << QStringLiteral("teacher") << QStringLiteral("Plain1") << true;
+            << QStringLiteral("plain") << QStringLiteral("teacher") << QStringLiteral("Plain1") << accepted;
         QTest::newRow("plain password, wrong case")
-            << QStringLiteral("plain") << QStringLiteral("teacher") << QStringLiteral("plain1") << false;
-        QTest::newRow("password key missing takes the default")
-            << QStringLiteral("login only") << QStringLiteral("teacher") << QStringLiteral("tulpe") << true;
+            << QStringLiteral("plain") << QStringLiteral("teacher") << QStringLiteral("plain1") << kRejected;
     }
     void signIn()
     {
         QFETCH(QString, settings);
         QFETCH(QString, login);
         QFETCH(QString, password);
-        QFETCH(bool, accepted);
+        QFETCH(QString, refusal);
         writeSettings(settings);
 
         attempt(login, password);
 
-        if (!accepted) {
-            checkRejected(login, password);
+        if (!refusal.isEmpty()) {
+            checkRejected(login, password, refusal);
             return;
         }
         checkAccepted();

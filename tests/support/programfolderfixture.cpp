@@ -1,6 +1,7 @@
 #include "support/programfolderfixture.h"
 
 #include "core/accounts/passwordhash.h"
+#include "core/accounts/teachersettings.h"
 #include "core/data/programfolder.h"
 #include "core/data/schema.h"
 
@@ -65,9 +66,16 @@ void ProgramFolderFixture::makeUsers()
         [](QSqlDatabase& db) { run(db, QString::fromUtf8(Schema::kUsers), {}); });
 }
 
+void ProgramFolderFixture::makeSettings()
+{
+    const QString initial = QString::fromLatin1(TeacherSettings::kInitial);
+    TeacherSettings::write(file(QString::fromLatin1(TeacherSettings::kFileName)), initial, initial);
+}
+
 void ProgramFolderFixture::makeReadyFolder()
 {
     makeUsers();
+    makeSettings();
     addAccount(QStringLiteral("Демонстрационный"), QStringLiteral("Демонстрация"), QStringLiteral("1"),
         QStringLiteral("demo"), QStringLiteral("demo"));
     makeBank(numberedBank(45));

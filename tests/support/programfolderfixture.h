@@ -18,6 +18,8 @@ public:
     QString file(const QString& name) const { return m_path + name; }
 
     void makeUsers(); // empty users table
+    // The teacher's settings as the build writes them: login and password "tulpe".
+    void makeSettings();
     // Both files as a fresh install has them: one demo/demo account and a bank of 45 questions,
     // so that start-up shows no message.
     void makeReadyFolder();

@@ -1,5 +1,6 @@
 #include "core/accounts/accountstore.h"
 
+#include "core/accounts/accountrules.h"
 #include "core/accounts/passwordhash.h"
 #include "core/data/queries.h"
 #include "core/data/querycomponent.h"
@@ -57,13 +58,21 @@ bool AccountStore::loginTaken(const QString& login)
     return Queries::count(m_query, Queries::Q5, { { "log", login } }) != 0;
 }
 
-void AccountStore::registerAccount(const QString& surname, const QString& speciality, const QString& course,
-    const QString& login, const QString& password)
+AccountStore::Registration AccountStore::registerAccount(const QString& surname, const QString& speciality,
+    const QString& course, const QString& login, const QString& password)
 {
+    if (!AccountRules::accepts(surname, speciality, course, login, password))
+        return Registration::Refused;
+    // The slow hashing comes before the lock, so that no other writer waits for it.
     const QString hash = PasswordHash::make(password);
+    Queries::WriteTransaction transaction(m_query);
+    if (loginTaken(login))
+        return Registration::LoginTaken;
     Queries::statement(m_query, Queries::Q6,
         { { "fam", surname }, { "spec", speciality }, { "kurs", course }, { "log", login },
             { "pass", hash } });
+    transaction.commit();
+    return Registration::Added;
 }
 
 void AccountStore::storeResult(const QString& login, int score, const QString& date)

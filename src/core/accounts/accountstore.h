@@ -18,8 +18,11 @@ public:
     // kept in the clear that matches is replaced by its hash.
     int signInCount(const QString& login, const QString& password);
     bool loginTaken(const QString& login);
-    // Stores the account with the hash of its password; result columns stay empty.
-    void registerAccount(const QString& surname, const QString& speciality, const QString& course,
+    enum class Registration { Added, LoginTaken, Refused };
+    // Stores the account with the hash of its password, unless its texts break the account rules
+    // (accountrules.h) or its login is taken (in any letter case); result columns stay empty. The check
+    // of the login and the insert are one write transaction.
+    Registration registerAccount(const QString& surname, const QString& speciality, const QString& course,
         const QString& login, const QString& password);
     // Writes the score and date into every row of the login (any letter case).
     void storeResult(const QString& login, int score, const QString& date);

@@ -39,3 +39,14 @@ bool PasswordHash::looksLikeHash(const QString& text)
 {
     return text.startsWith(QLatin1String("$argon2")) && text.size() < int(crypto_pwhash_STRBYTES);
 }
+
+bool PasswordHash::isWellFormed(const QString& hash)
+{
+    ensureSodium();
+    if (!looksLikeHash(hash))
+        return false;
+    const QByteArray h = hash.toLatin1();
+    return crypto_pwhash_str_needs_rehash(
+               h.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != -1;
+}

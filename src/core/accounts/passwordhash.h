@@ -25,4 +25,6 @@ private:
 QString make(const QString& password); // throws Failure
 bool verify(const QString& hash, const QString& password);
 bool looksLikeHash(const QString& text);
+// A hash string the library can read (it may still not match any password).
+bool isWellFormed(const QString& hash);
 }

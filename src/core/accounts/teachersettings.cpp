@@ -4,6 +4,7 @@
 #include "core/data/dataerror.h"
 #include "core/data/programfolder.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 
@@ -13,7 +14,7 @@ QString readText(const QString& file, const char* key)
     QSettings settings(file, QSettings::IniFormat);
     const QVariant value = settings.value(QString::fromLatin1(key));
     if (!value.isValid())
-        return QString::fromLatin1(TeacherSettings::kDefault);
+        return {};
     // A hash holds commas; written by hand without quotes, INI reads it back as a list.
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(QLatin1Char(','));
@@ -36,14 +37,26 @@ QString TeacherSettings::passwordSetting(const QString& file)
     return readText(file, kPasswordKey);
 }
 
-bool TeacherSettings::accepts(const QString& file, const QString& typedLogin, const QString& typedPassword)
+TeacherSettings::Check TeacherSettings::check(
+    const QString& file, const QString& typedLogin, const QString& typedPassword)
 {
-    if (typedLogin != login(file))
-        return false;
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isReadable())
+        return Check::NotSet;
+    QSettings settings(file, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return Check::NotSet;
+    const QString storedLogin = login(file);
     const QString stored = passwordSetting(file);
-    if (PasswordHash::looksLikeHash(stored))
-        return PasswordHash::verify(stored, typedPassword);
-    return typedPassword == stored;
+    if (storedLogin.isEmpty() || stored.isEmpty())
+        return Check::NotSet;
+    if (PasswordHash::looksLikeHash(stored)) {
+        if (!PasswordHash::isWellFormed(stored))
+            return Check::NotSet;
+        return typedLogin == storedLogin && PasswordHash::verify(stored, typedPassword) ? Check::Accepted
+                                                                                         : Check::Refused;
+    }
+    return typedLogin == storedLogin && typedPassword == stored ? Check::Accepted : Check::Refused;
 }
 
 void TeacherSettings::write(const QString& file, const QString& newLogin, const QString& password)

@@ -4,17 +4,26 @@
 
 // The teacher's login and password live in uchebnik.ini in the program folder and are read at each attempt.
 // TeacherPassword holds either an Argon2id hash string or, if someone typed one in by hand, a plain text.
+// There is no built-in pair: without both settings nobody signs in as the teacher.
 namespace TeacherSettings {
 inline constexpr auto kFileName = "uchebnik.ini";
 inline constexpr auto kLoginKey = "TeacherLogin";
 inline constexpr auto kPasswordKey = "TeacherPassword";
-inline constexpr auto kDefault = "tulpe";
+// What the build writes into a new settings file, to be changed at once with the password command.
+inline constexpr auto kInitial = "tulpe";
+
+enum class Check {
+    Accepted,
+    Refused,
+    // The file is missing or unreadable, a setting is missing or empty, or the stored hash is damaged.
+    NotSet
+};
 
 QString filePath(); // in the program folder
-QString login(const QString& file);
+QString login(const QString& file); // empty when not set
 QString passwordSetting(const QString& file);
 // Exact comparison: letter case and blanks count.
-bool accepts(const QString& file, const QString& login, const QString& password);
+Check check(const QString& file, const QString& login, const QString& password);
 // Writes the login and the hash of the password.
 void write(const QString& file, const QString& login, const QString& password);
 }

@@ -104,23 +104,47 @@ DataError diagnose(
     return DataError(QStringLiteral("Ошибка базы данных «%1»: %2").arg(file, driverText));
 }
 
-DataError fromCode(
-    const QString& path, const QSqlError& error, const QString& connection, Connections::Touches touches)
+int extendedCode(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code : -1;
+}
+
+// Each message says what went wrong with which file, and what to do about it.
+DataError fromCode(const QString& path, const QSqlError& error, const QString& connection,
+    Connections::Touches touches)
 {
     const QString file = fileName(path);
     auto make = [&](const QString& what, DataError::Kind kind) {
         return DataError(QStringLiteral("Ошибка базы данных «%1»: %2").arg(file, what), kind);
     };
+    if (extendedCode(error) == SQLITE_READONLY_DIRECTORY)
+        return make(QStringLiteral("в папке «%1» нельзя создавать файлы, а базе данных нужен рядом с ней "
+                                   "временный файл. Разрешите запись в эту папку.")
+                        .arg(QFileInfo(path).absolutePath()),
+            DataError::Kind::ReadOnlyFolder);
     switch (primaryCode(error)) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return make(QStringLiteral("база данных занята другой программой"), DataError::Kind::Busy);
+        return make(QStringLiteral("база данных занята другой программой. Повторите действие через несколько "
+                                   "секунд."),
+            DataError::Kind::Busy);
     case SQLITE_READONLY:
-        return make(QStringLiteral("файл доступен только для чтения"), DataError::Kind::ReadOnly);
+        return make(QStringLiteral("файл доступен только для чтения. Разрешите запись в него."),
+            DataError::Kind::ReadOnly);
     case SQLITE_CANTOPEN:
-        return make(QStringLiteral("не удалось открыть файл (%1)").arg(path), DataError::Kind::CannotOpen);
+        return make(QStringLiteral("не удалось открыть файл (%1). Проверьте, что он есть и доступен.").arg(path),
+            DataError::Kind::CannotOpen);
     case SQLITE_NOTADB:
-        return make(QStringLiteral("файл не является базой данных"), DataError::Kind::NotADatabase);
+        return make(QStringLiteral("файл не является базой данных. Восстановите его из резервной копии."),
+            DataError::Kind::NotADatabase);
+    case SQLITE_CORRUPT:
+        return make(QStringLiteral("файл базы данных повреждён. Восстановите его из резервной копии."),
+            DataError::Kind::Corrupt);
+    case SQLITE_FULL:
+        return make(QStringLiteral("на диске не хватает места. Освободите место и повторите действие."),
+            DataError::Kind::DiskFull);
     case SQLITE_ERROR:
         return diagnose(path, connection, touches, error.text());
     default:

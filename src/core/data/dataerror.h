@@ -13,8 +13,11 @@ public:
         MissingFile,
         CannotOpen,
         NotADatabase,
+        Corrupt,
         Busy,
         ReadOnly,
+        ReadOnlyFolder,
+        DiskFull,
         NoSuchTable,
         NoSuchColumn
     };

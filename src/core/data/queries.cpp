@@ -39,3 +39,26 @@ int Queries::statement(QueryComponent& query, const Query& q, Params params)
     query.execute();
     return query.rowsAffected();
 }
+
+Queries::WriteTransaction::WriteTransaction(QueryComponent& query)
+    : m_query(query)
+{
+    statement(m_query, kBeginWrite);
+}
+
+Queries::WriteTransaction::~WriteTransaction()
+{
+    if (!m_open)
+        return;
+    // A failed statement has already dropped its connection, which ends the transaction with it.
+    try {
+        statement(m_query, kRollback);
+    } catch (...) {
+    }
+}
+
+void Queries::WriteTransaction::commit()
+{
+    statement(m_query, kCommit);
+    m_open = false;
+}

@@ -21,7 +21,9 @@ struct Query
 };
 
 inline constexpr auto kTestColumns = "vopros,var,otvet";
-inline constexpr auto kAccountColumns = "id,fam,spec,kurs,log,bal,dat";
+// Accounts are named by SQLite's rowid, which is the id where that column exists: an older file with
+// the seven designed columns only is listed and deleted as well.
+inline constexpr auto kAccountColumns = "fam,spec,kurs,log,bal,dat";
 
 inline constexpr Query Q1 { "select count(*) from test;", { "test", "" } };
 inline constexpr Query Q2 { "select vopros,var,otvet from test;", { "test", kTestColumns } };
@@ -45,17 +47,21 @@ inline constexpr Query Q6 {
 inline constexpr Query Q7 { "select count(*) from users;", { "users", "" } };
 // The listing carries the row's id instead of its password hash: the grid shows only a mask,
 // and deletion needs to name exactly one account.
-inline constexpr Query Q8 { "select id,fam,spec,kurs,log,bal,dat from users;", { "users", kAccountColumns } };
+inline constexpr Query Q8 { "select rowid,fam,spec,kurs,log,bal,dat from users;", { "users", kAccountColumns } };
 inline constexpr Query Q9 { "select count(*) from users where casefold(fam) = casefold(:fam);",
     { "users", "fam" } };
 inline constexpr Query Q10 {
-    "select id,fam,spec,kurs,log,bal,dat from users where casefold(fam) = casefold(:fam);",
+    "select rowid,fam,spec,kurs,log,bal,dat from users where casefold(fam) = casefold(:fam);",
     { "users", kAccountColumns }
 };
 // The login shown beside the id must still be the row's: a grid made stale by another copy of the
 // program then deletes nothing.
-inline constexpr Query Q11 { "delete from users where id = :id and coalesce(log, '') = :log;",
-    { "users", "id,log" } };
+inline constexpr Query Q11 { "delete from users where rowid = :id and coalesce(log, '') = :log;",
+    { "users", "log" } };
+
+inline constexpr Query kBeginWrite { "begin immediate;", {} };
+inline constexpr Query kCommit { "commit;", {} };
+inline constexpr Query kRollback { "rollback;", {} };
 
 using Params = std::initializer_list<std::pair<const char*, QVariant>>;
 
@@ -66,5 +72,22 @@ void listing(QueryComponent& query, const Query& q, Params params, int n,
     const std::function<void(const QueryComponent&)>& row);
 // Returns the number of rows changed.
 int statement(QueryComponent& query, const Query& q, Params params = {});
+
+// One write transaction on the component's file. BEGIN IMMEDIATE takes the write lock at once (waiting
+// for it as any writer does), so a check and the write that depends on it see the same rows, also when
+// another copy of the program writes at the same moment.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(QueryComponent& query);
+    ~WriteTransaction(); // rolls back unless committed
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+    void commit();
+
+private:
+    QueryComponent& m_query;
+    bool m_open = true;
+};
 
 } // namespace Queries

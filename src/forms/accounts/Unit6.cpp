@@ -79,23 +79,28 @@ void TForm6::Button1Click()
     }
     // Whatever goes wrong with the store or the hashing here, the student sees one message and keeps
     // the fields; anything else is a fault of the program and reaches the error box.
+    const auto refuse = [] { Messages::show(QStringLiteral("Некорректное значение поля")); };
+    AccountStore::Registration result = AccountStore::Registration::Refused;
     try {
-        AccountStore store(ADOQuery1);
-        if (store.loginTaken(Edit4->text())) {
-            Messages::show(QStringLiteral("Такой логин уже существует"));
-            return;
-        }
-        store.registerAccount(Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text());
+        result = AccountStore(ADOQuery1).registerAccount(
+            Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text());
     } catch (const DataError&) {
-        Messages::show(QStringLiteral("Некорректное значение поля"));
-        return;
+        return refuse();
     } catch (const PasswordHash::Failure&) {
-        Messages::show(QStringLiteral("Некорректное значение поля"));
+        return refuse();
+    }
+    switch (result) {
+    case AccountStore::Registration::Refused:
+        return refuse();
+    case AccountStore::Registration::LoginTaken:
+        Messages::show(QStringLiteral("Такой логин уже существует"));
+        return;
+    case AccountStore::Registration::Added:
+        Messages::show(QStringLiteral("Пользователь успешно добавлен"));
+        clearFields();
+        Close();
         return;
     }
-    Messages::show(QStringLiteral("Пользователь успешно добавлен"));
-    clearFields();
-    Close();
 }
 
 void TForm6::Button2Click()

@@ -38,13 +38,21 @@ TForm7::TForm7()
 void TForm7::Button1Click()
 {
     // The settings file is read at each attempt, so a changed password holds at once.
-    if (TeacherSettings::accepts(TeacherSettings::filePath(), Edit1->text(), Edit2->text())) {
+    switch (TeacherSettings::check(TeacherSettings::filePath(), Edit1->text(), Edit2->text())) {
+    case TeacherSettings::Check::Accepted:
         Form8->Show();
         Edit1->clear();
         Edit2->clear();
         Close();
-    } else {
+        return;
+    case TeacherSettings::Check::Refused:
         Messages::show(QStringLiteral("Ошибка авторизации, проверте правильнось логина и пароля"));
+        return;
+    case TeacherSettings::Check::NotSet:
+        Messages::show(QStringLiteral("Вход преподавателя не настроен: логин и пароль преподавателя не заданы "
+                                      "или повреждены. Задайте их командой uchebnik-teacher-password "
+                                      "в папке программы."));
+        return;
     }
 }
 

@@ -17,6 +17,8 @@ Messages::Recorder& recorder()
 void box(QMessageBox::Icon icon, const QString& text)
 {
     QMessageBox box(icon, QString::fromUtf8(Messages::kTitle), text, QMessageBox::Ok);
+    // A file or folder name may look like markup; it is shown as it is.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 }

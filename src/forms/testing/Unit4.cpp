@@ -26,6 +26,20 @@ constexpr int kControlBand = 160;
 const QString kLetterCaptions[] = { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
     QStringLiteral("D"), QStringLiteral("E") };
 
+// Longer than a line of the question area on any screen.
+constexpr int kLongRun = 400;
+
+bool hasLongRun(const QString& text)
+{
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongRun)
+            return true;
+    }
+    return false;
+}
+
 void colour(QFrame* shape, const QColor& colour)
 {
     QPalette palette = shape->palette();
@@ -215,7 +229,12 @@ void TForm4::vopClick(QAbstractButton* Sender)
     if (!question)
         return;
 
-    Memo1->setPlainText(TestSession::displayText(*question));
+    const QString text = TestSession::displayText(*question);
+    // Text with a run longer than any line breaks anywhere: the layout looks for a word boundary over
+    // the whole rest of such a run at every line, which takes minutes for a million letters.
+    Memo1->setWordWrapMode(
+        hasLongRun(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Memo1->setPlainText(text);
     const QString& right = question->answer;
     const QString answer = m_session.answerOf(i);
     const bool finished = m_session.isFinished();

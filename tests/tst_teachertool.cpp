@@ -37,9 +37,9 @@ private Q_SLOTS:
                                           << "tulpe";
         QTest::newRow("empty password") << QByteArray("x\n\n\n") << 1 << "tulpe"
                                         << "tulpe";
-        QTest::newRow("line ends of another system") << QByteArray("teacher\r\nsecret\r\nsecret\r\n") << 0
-                                                     << "teacher"
-                                                     << "secret";
+        QTest::newRow("line ends of another system")
+            << QByteArray("teacher\r\nsecret\r\nsecret\r\n") << 0 << "teacher"
+            << "secret";
         QTest::newRow("input cut short") << QByteArray("x\nsecret\n") << 1 << "tulpe"
                                          << "tulpe";
     }

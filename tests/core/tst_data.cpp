@@ -471,7 +471,8 @@ private Q_SLOTS:
         folder.writeText("User.mdb", "");
         folder.exec("User.mdb",
             "create table users(fam text, spec text, kurs text, log text, pass text, bal integer, dat text)");
-        folder.exec("User.mdb", "insert into users values('Старов', 'ИВТ', '1', 'old', 'x', 20, '01.09.2003')");
+        folder.exec(
+            "User.mdb", "insert into users values('Старов', 'ИВТ', '1', 'old', 'x', 20, '01.09.2003')");
         folder.exec("User.mdb", "insert into users values('Новиков', 'ИВТ', '2', 'new', 'y', null, null)");
         QueryComponent query;
         query.setConnectionString(ConnectionString::forUsers());
@@ -484,7 +485,8 @@ private Q_SLOTS:
         QVERIFY(all[0].id != all[1].id);
         QVERIFY(store.remove(all[0].id, all[0].login));
         QCOMPARE(folder.rows("User.mdb", "select log from users"), (QList<QVariantList> { { "new" } }));
-        QCOMPARE(store.registerAccount("Третьяков", "ИВТ", "3", "third", "pw"), AccountStore::Registration::Added);
+        QCOMPARE(
+            store.registerAccount("Третьяков", "ИВТ", "3", "third", "pw"), AccountStore::Registration::Added);
         QCOMPARE(store.signInCount("THIRD", "pw"), 1);
     }
 

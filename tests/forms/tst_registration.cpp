@@ -192,8 +192,9 @@ private slots:
                                  << kBad;
         // Other texts go in exactly as typed, Latin and Cyrillic each on their own.
         QTest::newRow("Cyrillic login with digits and signs")
-            << QList<Typed> {} << Typed { QStringLiteral("Ёлкина-Иванова"), QStringLiteral("ИВТ (очно)"),
-                                      QStringLiteral("1"), QStringLiteral("ёлка_2024"), QStringLiteral("pw") }
+            << QList<Typed> {}
+            << Typed { QStringLiteral("Ёлкина-Иванова"), QStringLiteral("ИВТ (очно)"), QStringLiteral("1"),
+                   QStringLiteral("ёлка_2024"), QStringLiteral("pw") }
             << kAdded;
     }
 

@@ -17,9 +17,10 @@
 
 namespace {
 const QString kRejected = QStringLiteral("Ошибка авторизации, проверте правильнось логина и пароля");
-const QString kNotSet = QStringLiteral("Вход преподавателя не настроен: логин и пароль преподавателя не заданы "
-                                       "или повреждены. Задайте их командой uchebnik-teacher-password "
-                                       "в папке программы.");
+const QString kNotSet
+    = QStringLiteral("Вход преподавателя не настроен: логин и пароль преподавателя не заданы "
+                     "или повреждены. Задайте их командой uchebnik-teacher-password "
+                     "в папке программы.");
 
 }
 
@@ -56,7 +57,8 @@ class TestTeacher : public QObject
         else if (settings == QLatin1String("garbage"))
             fx->writeText(name, QByteArray("\x00\xff\xfe[\x01=\x02\n\x7f", 10));
         else if (settings == QLatin1String("damaged hash"))
-            fx->writeText(name, "[General]\nTeacherLogin=tulpe\nTeacherPassword=\"$argon2id$v=19$m=65536,t=2,p=1$broken\"\n");
+            fx->writeText(name,
+                "[General]\nTeacherLogin=tulpe\nTeacherPassword=\"$argon2id$v=19$m=65536,t=2,p=1$broken\"\n");
         else
             QFAIL("unknown settings");
     }
@@ -117,8 +119,8 @@ private slots:
 
         const QString accepted;
         // No built-in pair: without both settings every attempt is refused with a word on what to do.
-        for (const char* settings :
-            { "missing", "login only", "password only", "empty file", "empty values", "garbage", "damaged hash" }) {
+        for (const char* settings : { "missing", "login only", "password only", "empty file", "empty values",
+                 "garbage", "damaged hash" }) {
             for (const QString& password : { QStringLiteral("tulpe"), QString() })
                 QTest::addRow("%s, %s", settings, password.isEmpty() ? "empty password" : "tulpe")
                     << QString::fromLatin1(settings) << QStringLiteral("tulpe") << password << kNotSet;
@@ -133,14 +135,16 @@ private slots:
             row("wrong password") << QStringLiteral("tulpe") << QStringLiteral("tulp") << kRejected;
             row("empty password") << QStringLiteral("tulpe") << QString() << kRejected;
             row("capital login") << QStringLiteral("Tulpe") << QStringLiteral("tulpe") << kRejected;
-            row("login with trailing blank") << QStringLiteral("tulpe ") << QStringLiteral("tulpe") << kRejected;
+            row("login with trailing blank")
+                << QStringLiteral("tulpe ") << QStringLiteral("tulpe") << kRejected;
             row("password with leading blank")
                 << QStringLiteral("tulpe") << QStringLiteral(" tulpe") << kRejected;
             row("capital password") << QStringLiteral("tulpe") << QStringLiteral("TULPE") << kRejected;
             row("right pair") << QStringLiteral("tulpe") << QStringLiteral("tulpe") << accepted;
         }
         QTest::newRow("other login, hashed: the default pair is refused")
-            << QStringLiteral("other hash") << QStringLiteral("tulpe") << QStringLiteral("tulpe") << kRejected;
+            << QStringLiteral("other hash") << QStringLiteral("tulpe") << QStringLiteral("tulpe")
+            << kRejected;
         QTest::newRow("other login, hashed: password in other case")
             << QStringLiteral("other hash") << QStringLiteral("Преподаватель") << QStringLiteral("секрет 7")
             << kRejected;

@@ -385,6 +385,24 @@ private slots:
         QCOMPARE(stored("bal", "demo").toInt(), 2);
     }
 
+    // A run of letters longer than any line breaks anywhere, which keeps its layout linear in its length
+    // (bench_tester measures it); ordinary text still breaks between words.
+    void longRunsBreakAnywhere()
+    {
+        QVector<Question> bank = ProgramFolderFixture::numberedBank(2);
+        bank[0].options = QString(5000, QChar(0x0416));
+        start(bank);
+        Form4->StudentLogin = "demo";
+        Form4->Show();
+        QPlainTextEdit* memo = control<QPlainTextEdit>(Form4, "Memo1");
+        for (int slot = 0; slot < 2; ++slot) {
+            const bool longRun = show(slot) == 0;
+            QCOMPARE(memo->wordWrapMode(),
+                longRun ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+            QVERIFY(memo->toPlainText().size() > (longRun ? 5000 : 0));
+        }
+    }
+
     void smallBankGivesOneSlotPerQuestion_data()
     {
         QTest::addColumn<int>("bankSize");

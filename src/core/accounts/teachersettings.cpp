@@ -54,7 +54,7 @@ TeacherSettings::Check TeacherSettings::check(
         if (!PasswordHash::isWellFormed(stored))
             return Check::NotSet;
         return typedLogin == storedLogin && PasswordHash::verify(stored, typedPassword) ? Check::Accepted
-                                                                                         : Check::Refused;
+                                                                                        : Check::Refused;
     }
     return typedLogin == storedLogin && typedPassword == stored ? Check::Accepted : Check::Refused;
 }

@@ -112,8 +112,8 @@ int extendedCode(const QSqlError& error)
 }
 
 // Each message says what went wrong with which file, and what to do about it.
-DataError fromCode(const QString& path, const QSqlError& error, const QString& connection,
-    Connections::Touches touches)
+DataError fromCode(
+    const QString& path, const QSqlError& error, const QString& connection, Connections::Touches touches)
 {
     const QString file = fileName(path);
     auto make = [&](const QString& what, DataError::Kind kind) {
@@ -134,7 +134,8 @@ DataError fromCode(const QString& path, const QSqlError& error, const QString& c
         return make(QStringLiteral("файл доступен только для чтения. Разрешите запись в него."),
             DataError::Kind::ReadOnly);
     case SQLITE_CANTOPEN:
-        return make(QStringLiteral("не удалось открыть файл (%1). Проверьте, что он есть и доступен.").arg(path),
+        return make(
+            QStringLiteral("не удалось открыть файл (%1). Проверьте, что он есть и доступен.").arg(path),
             DataError::Kind::CannotOpen);
     case SQLITE_NOTADB:
         return make(QStringLiteral("файл не является базой данных. Восстановите его из резервной копии."),

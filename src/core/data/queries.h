@@ -47,7 +47,8 @@ inline constexpr Query Q6 {
 inline constexpr Query Q7 { "select count(*) from users;", { "users", "" } };
 // The listing carries the row's id instead of its password hash: the grid shows only a mask,
 // and deletion needs to name exactly one account.
-inline constexpr Query Q8 { "select rowid,fam,spec,kurs,log,bal,dat from users;", { "users", kAccountColumns } };
+inline constexpr Query Q8 { "select rowid,fam,spec,kurs,log,bal,dat from users;",
+    { "users", kAccountColumns } };
 inline constexpr Query Q9 { "select count(*) from users where casefold(fam) = casefold(:fam);",
     { "users", "fam" } };
 inline constexpr Query Q10 {

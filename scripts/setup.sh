@@ -6,7 +6,7 @@ PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-webengine-dev libqt6sql6-sqlite
     libsqlite3-dev sqlite3 libsodium-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick
+    xvfb xauth xdotool imagemagick openbox wmctrl x11-utils
     fonts-dejavu-core fonts-liberation2
 )
 

@@ -1,27 +1,35 @@
-// Start-up order, the meaning of Show and Close, failures in handlers, the splash and about windows.
+// Start-up order, the meaning of Show and Close, failures in handlers, the splash and about windows,
+// and the windows that fill the work area.
+#include "core/data/dataerror.h"
 #include "forms/accounts/Unit5.h"
 #include "forms/accounts/Unit6.h"
 #include "forms/accounts/Unit7.h"
+#include "forms/app/startup.h"
 #include "forms/kit/messages.h"
 #include "forms/kit/registry.h"
-#include "forms/app/startup.h"
 #include "forms/kit/window.h"
-#include "core/data/dataerror.h"
 #include "forms/reader/Unit10.h"
 #include "forms/reader/Unit2.h"
 #include "forms/results/Unit8.h"
 #include "forms/shell/Unit3.h"
 #include "forms/shell/Unit9.h"
+#include "forms/testing/Unit4.h"
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
-#include "forms/testing/Unit4.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 
 namespace {
+QString toString(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 // A window that counts its show handler and can fail in it or in a click.
 class ProbeWindow : public Window
 {
@@ -187,6 +195,81 @@ private Q_SLOTS:
         about.Close();
         about.Show();
         QCOMPARE(about.pos(), moved);
+    }
+
+    void aboutWindowKeepsItsSizeButMaximises()
+    {
+        TForm3 about;
+        const Qt::WindowFlags flags = about.windowFlags();
+        for (Qt::WindowType button : { Qt::WindowTitleHint, Qt::WindowMinimizeButtonHint,
+                 Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint })
+            QVERIFY2(flags.testFlag(button), qPrintable(QString::number(button, 16)));
+        QVERIFY(!flags.testFlag(Qt::FramelessWindowHint));
+        // Window managers offer no maximise button to a window whose least and largest sizes are equal.
+        QVERIFY(about.minimumSize() != about.maximumSize());
+
+        about.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        // A drag of the frame is undone.
+        for (const QSize dragged : { QSize(700, 400), QSize(1200, 700), QSize(1022, 300) }) {
+            about.resize(dragged);
+            QTRY_COMPARE(about.size(), QSize(1022, 645));
+        }
+
+        about.showMaximized();
+        QTRY_VERIFY(about.isMaximized());
+        const QRect area = about.screen()->availableGeometry();
+        QTRY_VERIFY2(area.contains(about.frameGeometry()) && about.size() != QSize(1022, 645),
+            qPrintable(QStringLiteral("%1 in %2").arg(toString(about.frameGeometry()), toString(area))));
+        const QSize maximised = about.size();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(about.size(), maximised);
+
+        about.showNormal();
+        QTRY_VERIFY(!about.isMaximized());
+        QTRY_COMPARE(about.size(), QSize(1022, 645));
+    }
+
+    void windowsThatFillTheWorkArea()
+    {
+        ProgramFolderFixture folder;
+        folder.makeReadyFolder();
+        MessageLog log;
+        Startup::createWindows();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+
+        // The splash has no frame: it simply covers the work area.
+        QCOMPARE(Form9->geometry(), area);
+        QVERIFY(!Form9->isMaximized());
+
+        // The textbook is maximised, so a window manager keeps its title bar on the screen; restored,
+        // its frame, title bar included, still fills the work area and no more.
+        Form2->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        QTRY_VERIFY(Form2->isMaximized());
+        QTRY_VERIFY2(area.contains(Form2->frameGeometry()), qPrintable(toString(Form2->frameGeometry())));
+        Form2->showNormal();
+        QTRY_VERIFY(!Form2->isMaximized());
+        QTRY_COMPARE(Form2->frameGeometry(), area);
+        QVERIFY(Form2->geometry() != Form2->frameGeometry());
+
+        // Hidden and shown again, maximised or not, it opens as the first time.
+        for (bool maximised : { false, true }) {
+            if (maximised) {
+                Form2->showMaximized();
+                QTRY_VERIFY(Form2->isMaximized());
+            }
+            Form2->Close();
+            Form2->Show();
+            QVERIFY(QTest::qWaitForWindowExposed(Form2));
+            QTRY_VERIFY(Form2->isMaximized());
+            QTRY_VERIFY(area.contains(Form2->frameGeometry()));
+            Form2->showNormal();
+            QTRY_VERIFY(!Form2->isMaximized());
+            QTRY_COMPARE(Form2->frameGeometry(), area);
+        }
+        QVERIFY2(log.errors.isEmpty(), qPrintable(log.errors.join('|')));
+        Startup::destroyWindows();
     }
 };
 

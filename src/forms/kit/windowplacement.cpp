@@ -3,9 +3,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 const QString kDesignFamily = QStringLiteral("MS Sans Serif");
@@ -20,8 +22,98 @@ void substituteDesignFamily()
     }();
     Q_UNUSED(done);
 }
-}
 
+// Keeps a window with a title bar maximised each time it is shown. A window manager acts on a request
+// to maximise only once it manages the native window, and a native window made anew (as when the page
+// viewer starts) forgets the state; so the request is made when a newly shown or new native window is
+// first exposed. The restored geometry is fitted to the work area just before, when the frame is known,
+// and the window manager keeps it for restoring.
+class WorkAreaMaximiser : public QObject
+{
+public:
+    explicit WorkAreaMaximiser(QWidget* window)
+        : QObject(window)
+        , m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window) {
+            switch (event->type()) {
+            case QEvent::Show:
+                // A spontaneous show is un-minimising: the state is the user's.
+                if (!event->spontaneous())
+                    watchNewNativeWindow();
+                break;
+            case QEvent::WinIdChange:
+                if (m_window->internalWinId())
+                    watchNewNativeWindow();
+                break;
+            case QEvent::Hide:
+                if (!event->spontaneous())
+                    restoreWhileHidden();
+                break;
+            default:
+                break;
+            }
+        } else if (event->type() == QEvent::Expose && m_pending && watched == m_watched
+            && m_watched->isExposed()) {
+            m_pending = false;
+            maximise();
+        }
+        return false;
+    }
+
+private:
+    void watchNewNativeWindow()
+    {
+        m_pending = true;
+        QWindow* native = m_window->windowHandle();
+        if (native && native != m_watched) {
+            native->installEventFilter(this);
+            m_watched = native;
+        }
+    }
+
+    void maximise()
+    {
+        const Qt::WindowStates state = m_window->windowState() | Qt::WindowMaximized;
+        if (m_window->windowState() == state) {
+            // The widget holds the state, but a new native window does not.
+            m_watched->setWindowStates(state);
+            return;
+        }
+        if (QScreen* screen = m_window->screen()) {
+            const QRect frame = m_window->frameGeometry();
+            const QRect client = m_window->geometry();
+            const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                frame.right() - client.right(), frame.bottom() - client.bottom());
+            m_restored = screen->availableGeometry() - margins;
+            m_window->setGeometry(m_restored);
+        }
+        m_window->setWindowState(state);
+    }
+
+    // Shown again, the window starts as it did the first time, so it is maximised with a restored
+    // geometry that fits; a window manager would otherwise keep the maximised one for restoring.
+    void restoreWhileHidden()
+    {
+        if (!m_window->isMaximized())
+            return;
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMaximized);
+        if (m_restored.isValid())
+            m_window->setGeometry(m_restored);
+    }
+
+    QWidget* m_window;
+    QPointer<QWindow> m_watched;
+    QRect m_restored;
+    bool m_pending = false;
+};
+}
 // What the designed windows' frame and title bar take from their outer size.
 constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 34;
@@ -47,6 +139,19 @@ void fillWorkArea(QWidget* window)
 {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window->setGeometry(screen->availableGeometry());
+}
+
+void maximiseInWorkArea(QWidget* window)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Placed by its frame until maximised, so its title bar shows from the start; without a window
+    // manager there is no frame, and the client area covers the work area.
+    const QRect area = screen->availableGeometry();
+    window->resize(area.size());
+    window->move(area.topLeft());
+    new WorkAreaMaximiser(window);
 }
 
 void fillScreen(QWidget* window)

@@ -14,8 +14,12 @@ class QWidget;
 // The designed font of the windows; the platform substitutes its own where it is missing.
 QFont designFont(int pointSize = 8, bool bold = false);
 QFont designFontPixels(int pixelSize, bool bold = false);
-// Covers the screen less its panels, also without a window manager to maximise it.
+// A frameless window covering the screen less its panels, also without a window manager.
 void fillWorkArea(QWidget* window);
+// A window with a title bar that fills the work area: maximised whenever it is shown, so the window
+// manager keeps the title bar inside the work area, and restored, fitted to it frame and all. Without a
+// window manager its client area covers the work area.
+void maximiseInWorkArea(QWidget* window);
 void fillScreen(QWidget* window);
 void centreOnScreen(QWidget* window);
 // A window of a designed outer size at a designed place: the client area is that size less the

@@ -112,7 +112,7 @@ TForm2::TForm2()
     CppWebBrowser1->setGeometry(304, 0, 1041, 665);
     setTabOrder(CppWebBrowser1, TreeView1);
 
-    fillWorkArea(this);
+    maximiseInWorkArea(this);
 }
 
 void TForm2::resizeEvent(QResizeEvent* event)

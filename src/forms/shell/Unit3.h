@@ -11,11 +11,16 @@ class TForm3 : public Window
 public:
     TForm3();
 
+    static constexpr QSize kClientSize { 1022, 645 };
+
     QLabel* Image1;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void keepDesignedSize();
+
     bool m_placed = false;
 };

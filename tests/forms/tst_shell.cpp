@@ -96,6 +96,38 @@ private Q_SLOTS:
         Startup::destroyWindows();
     }
 
+    // Assistive tools and the tests find every control of every window: by its designed object name, and
+    // by a name read out to the user. Controls the toolkit makes inside them (scroll bars, headers, the
+    // viewer's own surface) carry no designed name and are not ours to name.
+    void everyControlHasAccessibleName()
+    {
+        ProgramFolderFixture folder;
+        folder.makeReadyFolder();
+        MessageLog log;
+        Startup::createWindows();
+        QStringList unnamed;
+        int named = 0;
+        const QList<QWidget*> windows { Form9, Form2, Form3, Form4, Form5, Form6, Form7, Form8, Form10 };
+        for (QWidget* window : windows) {
+            QCOMPARE(window->objectName().isEmpty(), false);
+            const QList<QWidget*> children = window->findChildren<QWidget*>();
+            for (QWidget* w : children) {
+                const QString name = w->objectName();
+                if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+                    continue;
+                ++named;
+                if (w->accessibleName().trimmed().isEmpty())
+                    unnamed << window->objectName() + QLatin1Char('.') + name;
+            }
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        // The designed controls are among them, the row of numbered buttons too.
+        QVERIFY(named > 100);
+        QCOMPARE(control<QPushButton>(Form4, "vop7")->accessibleName(), QStringLiteral("Вопрос 7"));
+        QCOMPARE(control<QLineEdit>(Form6, "Edit4")->accessibleName(), QStringLiteral("Логин"));
+        Startup::destroyWindows();
+    }
+
     void failureInCreationHandlerGoesOn()
     {
         // No User.mdb: the results window cannot list accounts at creation; start-up goes on.

@@ -29,8 +29,10 @@ TForm5::TForm5()
         QStringLiteral("Label1"), QStringLiteral("Логин"), this, QRect(24, 48, 52, 20), largeFont);
     Label2 = makeLabel(
         QStringLiteral("Label2"), QStringLiteral("Пароль"), this, QRect(24, 80, 65, 20), largeFont);
-    Edit1 = makeEdit(QStringLiteral("Edit1"), this, QRect(112, 40, 153, 28), largeFont);
-    Edit2 = makeEdit(QStringLiteral("Edit2"), this, QRect(112, 80, 153, 28), largeFont);
+    Edit1 = makeEdit(
+        QStringLiteral("Edit1"), QStringLiteral("Логин"), this, QRect(112, 40, 153, 28), largeFont);
+    Edit2 = makeEdit(
+        QStringLiteral("Edit2"), QStringLiteral("Пароль"), this, QRect(112, 80, 153, 28), largeFont);
     hidePassword(Edit2);
     Button4 = makeButton(
         QStringLiteral("Button4"), QStringLiteral("Очистить поля"), this, QRect(288, 40, 201, 25), largeFont);

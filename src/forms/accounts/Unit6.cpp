@@ -31,6 +31,7 @@ TForm6::TForm6()
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAccessibleName(QStringLiteral("Данные нового пользователя"));
     Panel1->setGeometry(48, 56, 401, 193);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
@@ -44,12 +45,16 @@ TForm6::TForm6()
         QStringLiteral("Label4"), QStringLiteral("Логин:"), Panel1, { 15, 112, 57, 20 }, captionFont);
     Label5 = makeLabel(
         QStringLiteral("Label5"), QStringLiteral("Пароль:"), Panel1, { 16, 148, 70, 20 }, captionFont);
-    Edit5 = makeEdit(QStringLiteral("Edit5"), Panel1, { 160, 148, 217, 24 }, editFont);
+    Edit5 = makeEdit(
+        QStringLiteral("Edit5"), QStringLiteral("Пароль"), Panel1, { 160, 148, 217, 24 }, editFont);
     hidePassword(Edit5);
-    Edit4 = makeEdit(QStringLiteral("Edit4"), Panel1, { 160, 112, 217, 24 }, editFont);
-    Edit3 = makeEdit(QStringLiteral("Edit3"), Panel1, { 160, 80, 217, 24 }, editFont);
-    Edit2 = makeEdit(QStringLiteral("Edit2"), Panel1, { 160, 48, 217, 24 }, editFont);
-    Edit1 = makeEdit(QStringLiteral("Edit1"), Panel1, { 160, 16, 217, 24 }, editFont);
+    Edit4
+        = makeEdit(QStringLiteral("Edit4"), QStringLiteral("Логин"), Panel1, { 160, 112, 217, 24 }, editFont);
+    Edit3 = makeEdit(QStringLiteral("Edit3"), QStringLiteral("Курс"), Panel1, { 160, 80, 217, 24 }, editFont);
+    Edit2 = makeEdit(
+        QStringLiteral("Edit2"), QStringLiteral("Специальность"), Panel1, { 160, 48, 217, 24 }, editFont);
+    Edit1 = makeEdit(
+        QStringLiteral("Edit1"), QStringLiteral("Фамилия"), Panel1, { 160, 16, 217, 24 }, editFont);
 
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);

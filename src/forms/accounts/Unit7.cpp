@@ -20,8 +20,8 @@ TForm7::TForm7()
 
     Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Логин:"), this, { 8, 8, 41, 13 });
     Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Пароль:"), this, { 8, 48, 49, 13 });
-    Edit1 = makeEdit(QStringLiteral("Edit1"), this, { 80, 8, 121, 21 });
-    Edit2 = makeEdit(QStringLiteral("Edit2"), this, { 80, 40, 121, 21 });
+    Edit1 = makeEdit(QStringLiteral("Edit1"), QStringLiteral("Логин"), this, { 80, 8, 121, 21 });
+    Edit2 = makeEdit(QStringLiteral("Edit2"), QStringLiteral("Пароль"), this, { 80, 40, 121, 21 });
     hidePassword(Edit2);
     Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Войти"), this, { 216, 8, 75, 25 });
     Button2
@@ -49,9 +49,10 @@ void TForm7::Button1Click()
         Messages::show(QStringLiteral("Ошибка авторизации, проверте правильнось логина и пароля"));
         return;
     case TeacherSettings::Check::NotSet:
-        Messages::show(QStringLiteral("Вход преподавателя не настроен: логин и пароль преподавателя не заданы "
-                                      "или повреждены. Задайте их командой uchebnik-teacher-password "
-                                      "в папке программы."));
+        Messages::show(
+            QStringLiteral("Вход преподавателя не настроен: логин и пароль преподавателя не заданы "
+                           "или повреждены. Задайте их командой uchebnik-teacher-password "
+                           "в папке программы."));
         return;
     }
 }

@@ -187,17 +187,19 @@ QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent, 
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
+    label->setAccessibleName(caption.trimmed());
     if (font)
         label->setFont(*font);
     label->setGeometry(QRect(place.topLeft(), place.size().expandedTo(label->sizeHint())));
     return label;
 }
 
-QLineEdit* makeEdit(
-    const QString& name, QWidget* parent, const QRect& place, const std::optional<QFont>& font)
+QLineEdit* makeEdit(const QString& name, const QString& accessibleName, QWidget* parent, const QRect& place,
+    const std::optional<QFont>& font)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
+    edit->setAccessibleName(accessibleName);
     if (font)
         edit->setFont(*font);
     edit->setGeometry(place);
@@ -209,6 +211,7 @@ QPushButton* makeButton(const QString& name, const QString& caption, QWidget* pa
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
+    button->setAccessibleName(caption);
     if (font)
         button->setFont(*font);
     button->setGeometry(place);

@@ -28,12 +28,13 @@ void placeAsDesigned(QWidget* window, const QRect& outer);
 // A password field that shows every character as '*', whatever the style's own mask.
 void hidePassword(QLineEdit* edit);
 
-// Controls as designed: the designed name as object name, the designed place, and a font of their own
+// Controls as designed: the designed name as object name, a name for assistive tools (a label's and a
+// button's caption, an edit's own), the designed place, and a font of their own
 // where one is given (otherwise the parent's). Labels grow to their text, since a substitute for the
 // designed font may be wider; buttons never act on Enter for the whole window.
 QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent, const QRect& place,
     const std::optional<QFont>& font = std::nullopt);
-QLineEdit* makeEdit(const QString& name, QWidget* parent, const QRect& place,
+QLineEdit* makeEdit(const QString& name, const QString& accessibleName, QWidget* parent, const QRect& place,
     const std::optional<QFont>& font = std::nullopt);
 QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent, const QRect& place,
     const std::optional<QFont>& font = std::nullopt);

@@ -18,6 +18,7 @@ TForm10::TForm10()
     layout->setContentsMargins(0, 0, 0, 0);
     CppWebBrowser1 = new CppWebBrowser(this);
     CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));
+    CppWebBrowser1->setAccessibleName(QStringLiteral("Руководство пользователя"));
     layout->addWidget(CppWebBrowser1);
 }
 

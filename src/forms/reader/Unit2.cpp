@@ -1,16 +1,16 @@
 #include "forms/reader/Unit2.h"
 
+#include "core/data/programfolder.h"
+#include "core/reader/topics.h"
 #include "forms/accounts/Unit5.h"
 #include "forms/accounts/Unit7.h"
 #include "forms/kit/messages.h"
 #include "forms/kit/registry.h"
-#include "core/data/programfolder.h"
-#include "forms/shell/Unit3.h"
-#include "forms/shell/Unit9.h"
 #include "forms/kit/windowplacement.h"
 #include "forms/reader/Unit10.h"
 #include "forms/reader/cppwebbrowser.h"
-#include "core/reader/topics.h"
+#include "forms/shell/Unit3.h"
+#include "forms/shell/Unit9.h"
 
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -57,16 +57,20 @@ TForm2::TForm2()
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setAccessibleName(QStringLiteral("Главное меню"));
     N1 = MainMenu1->addMenu(QStringLiteral("Файл"));
     N1->setObjectName(QStringLiteral("N1"));
+    N1->setAccessibleName(N1->title());
     N2 = N1->addAction(QStringLiteral("На главную"));
     N9 = N1->addAction(QStringLiteral("Результаты тестирования"));
     N3 = N1->addAction(QStringLiteral("Выход "));
     N4 = MainMenu1->addMenu(QStringLiteral("Тестирование"));
     N4->setObjectName(QStringLiteral("N4"));
+    N4->setAccessibleName(N4->title());
     N5 = N4->addAction(QStringLiteral("Пройти тест"));
     N6 = MainMenu1->addMenu(QStringLiteral("Справка"));
     N6->setObjectName(QStringLiteral("N6"));
+    N6->setAccessibleName(N6->title());
     N7 = N6->addAction(QStringLiteral("О программе"));
     N8 = N6->addAction(QStringLiteral("Руководство пользователя"));
     const struct
@@ -83,9 +87,12 @@ TForm2::TForm2()
     }
 
     m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("Client"));
+    m_client->setAccessibleName(QStringLiteral("Учебник"));
 
     TreeView1 = new TopicTree(m_client);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setAccessibleName(QStringLiteral("Темы учебника"));
     QFont treeFont(QStringLiteral("Arial"), 8);
     treeFont.setItalic(true);
     TreeView1->setFont(treeFont);
@@ -108,6 +115,7 @@ TForm2::TForm2()
 
     CppWebBrowser1 = new CppWebBrowser(m_client);
     CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));
+    CppWebBrowser1->setAccessibleName(QStringLiteral("Страница учебника"));
     // Keeps its designed place and size whatever the window's size.
     CppWebBrowser1->setGeometry(304, 0, 1041, 665);
     setTabOrder(CppWebBrowser1, TreeView1);

@@ -25,18 +25,21 @@ TForm8::TForm8()
 
     StringGrid1 = new StringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setAccessibleName(QStringLiteral("Таблица результатов"));
     StringGrid1->setGeometry(0, 48, 985, 217);
     for (int c = 0; c < AccountTableModel::kColumns; ++c)
         StringGrid1->setColumnWidth(c, kColumnWidths[c]);
 
     Label1 = new QLabel(QStringLiteral("Найти:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAccessibleName(QStringLiteral("Найти"));
     Label1->setGeometry(8, 288, 51, 16);
     Label1->setFont(controlFont);
     // The label fits its text, wherever the platform's substitute font is wider than the designed one.
     Label1->adjustSize();
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setAccessibleName(QStringLiteral("Фамилия для поиска"));
     Edit1->setGeometry(64, 288, 121, 24);
     Edit1->setFont(controlFont);
 

@@ -64,6 +64,7 @@ TForm4::TForm4()
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Вопрос"));
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -80,6 +81,7 @@ TForm4::TForm4()
     for (int k = 0; k < 5; ++k) {
         auto* s = new QFrame(this);
         s->setObjectName(QStringLiteral("Shape%1").arg(k + 1));
+        s->setAccessibleName(QStringLiteral("Рамка ответа %1").arg(kLetterCaptions[k]));
         s->setFrameStyle(QFrame::NoFrame);
         s->setAutoFillBackground(true);
         s->setGeometry(28 + 48 * k, 108, 42, 34);
@@ -90,6 +92,7 @@ TForm4::TForm4()
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setAccessibleName(QStringLiteral("Ответ"));
     Edit1->setGeometry(32, 96, 337, 21);
     Button8 = makeButton(QStringLiteral("Button8"), QStringLiteral("OK"), this, QRect(376, 96, 25, 25));
 
@@ -97,19 +100,23 @@ TForm4::TForm4()
     for (int k = 0; k < 5; ++k) {
         *letters[k] = makeButton(
             QStringLiteral("Button%1").arg(k + 1), kLetterCaptions[k], this, QRect(32 + 48 * k, 112, 33, 25));
+        (*letters[k])->setAccessibleName(QStringLiteral("Ответ %1").arg(kLetterCaptions[k]));
         (*letters[k])->setEnabled(false);
     }
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAccessibleName(QStringLiteral("Результат теста"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setGeometry(632, 104, 201, 57);
     Label4 = new QLabel(QStringLiteral("Правильных ответов"), Panel1);
     Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setAccessibleName(Label4->text());
     Label4->move(16, 8);
     Label4->adjustSize();
     Label1 = new QLabel(Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAccessibleName(QStringLiteral("Число правильных ответов"));
     Label1->move(152, 8);
     Label1->adjustSize();
     Button7 = makeButton(QStringLiteral("Button7"), QStringLiteral("Пройти тестирование еще раз"), Panel1,
@@ -216,6 +223,7 @@ void TForm4::buildNavigator(int slotTotal)
     for (int i = 0; i < slotTotal; ++i) {
         auto* button = makeButton(
             QStringLiteral("vop%1").arg(i + 1), QString::number(i + 1), this, QRect(32 + 20 * i, 32, 20, 20));
+        button->setAccessibleName(QStringLiteral("Вопрос %1").arg(i + 1));
         m_navigator->addButton(button, i);
         button->show();
         vop.append(button);

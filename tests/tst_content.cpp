@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
@@ -39,6 +40,70 @@ QString visibleText(QString html)
         QStringLiteral("<head>.*</head>"), QRegularExpression::DotMatchesEverythingOption));
     html.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
     return html.simplified();
+}
+
+// The question bank as the build made it: table test of db1.mdb.
+QVector<Question> readBank()
+{
+    QVector<Question> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bank rows"));
+        db.setDatabaseName(programDir() + QStringLiteral("db1.mdb"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("select vopros, var, otvet from test")))
+                while (q.next())
+                    rows.append({ q.value(0).toString(), q.value(1).toString(), q.value(2).toString() });
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bank rows"));
+    return rows;
+}
+
+// The options of a choice question by letter, as the author wrote them after "A) ".
+QMap<QString, QString> optionsOf(const Question& question)
+{
+    static const QRegularExpression line(QStringLiteral("^([A-E])\\) (.*)$"));
+    QMap<QString, QString> options;
+    for (const QString& text : question.options.split(QLatin1Char('\n'))) {
+        const auto m = line.match(text);
+        if (m.hasMatch())
+            options.insert(m.captured(1), m.captured(2));
+    }
+    return options;
+}
+
+// What a question asks, without the instruction on how to write a typed answer.
+QString asked(const QString& text)
+{
+    const qsizetype at = text.indexOf(QStringLiteral("Ответ запишите"));
+    return at < 0 ? text : text.left(at);
+}
+
+// Case, ё and blanks do not make a question new, nor punctuation at its ends.
+QString folded(const QString& text)
+{
+    QString s = text.toLower();
+    s.replace(QChar(0x0451), QChar(0x0435));
+    s.removeIf([](QChar c) { return c.isSpace(); });
+    qsizetype begin = 0, end = s.size();
+    while (begin < end && !s.at(begin).isLetterOrNumber())
+        ++begin;
+    while (end > begin && !s.at(end - 1).isLetterOrNumber())
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+// The words that carry a question's meaning: four letters or more, folded, cut to a rough stem.
+QSet<QString> stems(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("\\w{4,}"), QRegularExpression::UseUnicodePropertiesOption);
+    QSet<QString> set;
+    QString lower = text.toLower();
+    lower.replace(QChar(0x0451), QChar(0x0435));
+    for (auto m = word.globalMatch(lower); m.hasNext();)
+        set.insert(m.next().captured(0).left(5));
+    return set;
 }
 }
 
@@ -138,6 +203,86 @@ private Q_SLOTS:
         db.close();
         QVERIFY2(rows >= 150, qPrintable(QString::number(rows)));
         QVERIFY2(open >= 25, qPrintable(QString::number(open)));
+    }
+
+    // No question asked twice: not the same text up to case, ё, blanks and end punctuation, and not
+    // nearly the same words (three quarters of the stems shared), the way a copy with a new ending reads.
+    void bankHasNoQuestionTwice()
+    {
+        const QVector<Question> bank = readBank();
+        QVERIFY(!bank.isEmpty());
+        for (qsizetype i = 0; i < bank.size(); ++i) {
+            const QSet<QString> a = stems(asked(bank[i].text));
+            for (qsizetype j = i + 1; j < bank.size(); ++j) {
+                const QString pair = bank[i].text + QStringLiteral("\n  ~ ") + bank[j].text;
+                QVERIFY2(folded(asked(bank[i].text)) != folded(asked(bank[j].text)), qPrintable(pair));
+                const QSet<QString> b = stems(asked(bank[j].text));
+                const qsizetype shared = QSet<QString>(a).intersect(b).size();
+                const qsizetype all = QSet<QString>(a).unite(b).size();
+                QVERIFY2(all == 0 || 4 * shared < 3 * all, qPrintable(pair));
+            }
+        }
+    }
+
+    // The right option does not give itself away by length: it is the single longest option in at most
+    // a quarter of the choice questions, about what chance gives with four options.
+    void rightOptionIsNotTheLongest()
+    {
+        int choice = 0, longest = 0;
+        QStringList which;
+        for (const Question& question : readBank()) {
+            if (!TestSession::isLetter(question.answer))
+                continue;
+            const QMap<QString, QString> options = optionsOf(question);
+            QVERIFY2(options.contains(question.answer), qPrintable(question.text));
+            ++choice;
+            const qsizetype right = options.value(question.answer).size();
+            bool single = true;
+            for (auto it = options.cbegin(); it != options.cend(); ++it)
+                if (it.key() != question.answer && it.value().size() >= right)
+                    single = false;
+            if (single) {
+                ++longest;
+                which << question.text.left(60);
+            }
+        }
+        QVERIFY(choice > 0);
+        QVERIFY2(4 * longest <= choice,
+            qPrintable(QStringLiteral("%1 of %2:\n").arg(longest).arg(choice) + which.join(QLatin1Char('\n'))));
+    }
+
+    // A typed answer is compared exactly, so the question says how to write it, in one of the forms
+    // below, and its key is written in that form.
+    void openQuestionStatesItsForm()
+    {
+        struct Form
+        {
+            const char* words;
+            const char* key;
+        };
+        static const Form forms[] = {
+            { "числом без пробелов", "^-?[0-9]+(,[0-9]+)?$" },
+            { "одним словом строчными буквами", "^[а-яё]+(-[а-яё]+)*$" },
+            { "латинскими заглавными буквами", "^[A-Z]+$" },
+        };
+        static const QString lead = QStringLiteral("Ответ запишите");
+        int open = 0;
+        for (const Question& question : readBank()) {
+            if (TestSession::isLetter(question.answer))
+                continue;
+            ++open;
+            const qsizetype at = question.text.indexOf(lead);
+            QVERIFY2(at >= 0, qPrintable(question.text));
+            const QString instruction = question.text.mid(at);
+            QStringList keys;
+            for (const Form& form : forms)
+                if (instruction.contains(QString::fromUtf8(form.words)))
+                    keys << QString::fromUtf8(form.key);
+            QVERIFY2(keys.size() == 1, qPrintable(question.text));
+            QVERIFY2(QRegularExpression(keys.first()).match(question.answer).hasMatch(),
+                qPrintable(question.text + QStringLiteral(" -> ") + question.answer));
+        }
+        QVERIFY(open > 0);
     }
 
     void pictures_data()

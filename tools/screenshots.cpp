@@ -194,7 +194,23 @@ int main(int argc, char** argv)
     hideAllBut(Form7);
     Form7->Edit1->setText(QStringLiteral("tulpe"));
     Form7->Edit2->setText(QStringLiteral("tulpe"));
-    shoot(Form7, "teacher.png");
+    {
+        // The whole window: the part of the screen its frame covers, so that under a window manager the
+        // title bar «Вход для преподавателя» and the border are in the picture too. Without one the frame
+        // is the client area.
+        pause(400);
+        Form7->raise();
+        pause(200);
+        const QRect frame = Form7->frameGeometry();
+        const QPixmap shot
+            = Form7->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        const QString file = outDir + QStringLiteral("/teacher.png");
+        if (!shot.save(file, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            return 1;
+        }
+        std::printf("teacher.png %dx%d\n", shot.width(), shot.height());
+    }
     Form7->Button1->click();
     hideAllBut(Form8);
     shoot(Form8, "results.png");

@@ -8,6 +8,7 @@ PACKAGES=(
     libsqlite3-dev sqlite3 libsodium-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick openbox wmctrl x11-utils
     fonts-dejavu-core fonts-liberation2
+    dpkg-dev file lintian appstream desktop-file-utils
 )
 
 missing=()

@@ -1,12 +1,10 @@
-// Makes the program folder's data files:
-//   uchebnik-makedb bank <db1.mdb> <questions.txt>...   the question bank, made again from its sources
-//   uchebnik-makedb users <User.mdb>                    the accounts, only where the file is missing
-//   uchebnik-makedb settings <uchebnik.ini>             the teacher settings, only where the file is missing
+// Makes the program folder's accounts and settings, each only where missing (the bank is uchebnik-bank's):
+//   uchebnik-makedb users <User.mdb>            the accounts, only where the file is missing
+//   uchebnik-makedb settings <uchebnik.ini>     the teacher settings, only where the file is missing
 #include "core/accounts/passwordhash.h"
 #include "core/accounts/teachersettings.h"
 #include "core/data/dataerror.h"
 #include "core/data/schema.h"
-#include "core/testing/banksource.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -50,28 +48,6 @@ void makeDatabase(const QString& target, const char* schema, Fill fill)
         throw DataError(QStringLiteral("cannot write ") + target);
 }
 
-void makeBank(const QString& target, const QStringList& sources)
-{
-    QVector<Question> rows;
-    for (const QString& source : sources) {
-        QFile file(source);
-        if (!file.open(QIODevice::ReadOnly))
-            throw DataError(QStringLiteral("cannot read ") + source);
-        rows += BankSource::parse(QString::fromUtf8(file.readAll()), QFileInfo(source).fileName());
-    }
-    makeDatabase(target, Schema::kTest, [&](QSqlQuery& query) {
-        query.prepare(QStringLiteral("insert into test(vopros, var, otvet) values(?, ?, ?)"));
-        for (const Question& row : rows) {
-            query.addBindValue(row.text);
-            query.addBindValue(row.options);
-            query.addBindValue(row.answer);
-            if (!query.exec())
-                throw DataError(query.lastError().text());
-        }
-    });
-    std::printf("%s: %lld questions\n", qPrintable(target), static_cast<long long>(rows.size()));
-}
-
 void makeUsers(const QString& target)
 {
     if (QFileInfo::exists(target))
@@ -104,14 +80,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     try {
-        if (args.size() >= 2 && args[0] == QLatin1String("bank"))
-            makeBank(args[1], args.mid(2));
-        else if (args.size() == 2 && args[0] == QLatin1String("users"))
+        if (args.size() == 2 && args[0] == QLatin1String("users"))
             makeUsers(args[1]);
         else if (args.size() == 2 && args[0] == QLatin1String("settings"))
             makeSettings(args[1]);
         else {
-            std::fprintf(stderr, "usage: uchebnik-makedb bank|users|settings FILE [SOURCES...]\n");
+            std::fprintf(stderr, "usage: uchebnik-makedb users|settings FILE\n");
             return 2;
         }
     } catch (const DataError& e) {

@@ -61,3 +61,15 @@ QVector<Question> BankSource::parse(const QString& text, const QString& fileName
     flush();
     return rows;
 }
+
+QString BankSource::write(const Question& question)
+{
+    const auto oneLine = [](QString text) { return text.replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+    QStringList lines { kQuestion + oneLine(question.text) };
+    for (const QString& line : question.options.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
+    }
+    lines.append(kAnswer + oneLine(question.answer));
+    return lines.join(QLatin1Char('\n'));
+}

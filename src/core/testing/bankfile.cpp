@@ -1,0 +1,90 @@
+#include "core/testing/bankfile.h"
+
+#include "core/data/connections.h"
+#include "core/data/connectionstring.h"
+#include "core/data/dataerror.h"
+#include "core/data/querycomponent.h"
+#include "core/data/schema.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace {
+void fill(const QString& path, const QVector<Question>& questions)
+{
+    const QString name = QStringLiteral("bank file ") + path;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        auto fail = [&](const QString& what) {
+            throw DataError(QStringLiteral("%1: %2").arg(path, what), DataError::Kind::CannotOpen);
+        };
+        if (!db.open())
+            fail(db.lastError().text());
+        QSqlQuery query(db);
+        if (!query.exec(QString::fromUtf8(Schema::kTest)) || !db.transaction())
+            fail(query.lastError().text() + db.lastError().text());
+        query.prepare(QStringLiteral("insert into test(vopros, var, otvet) values(?, ?, ?)"));
+        for (const Question& q : questions) {
+            query.addBindValue(q.text);
+            query.addBindValue(q.options);
+            query.addBindValue(q.answer);
+            if (!query.exec())
+                fail(query.lastError().text());
+        }
+        if (!db.commit())
+            fail(db.lastError().text());
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+}
+
+void BankFile::write(const QString& path, const QVector<Question>& questions)
+{
+    const QFileInfo target(path);
+    QTemporaryFile temp(
+        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        throw DataError(QStringLiteral("не удалось создать временный файл в папке %1: %2")
+                            .arg(target.absolutePath(), temp.errorString()),
+            DataError::Kind::ReadOnlyFolder);
+    temp.close();
+    try {
+        fill(temp.fileName(), questions);
+    } catch (...) {
+        QFile::remove(temp.fileName() + QStringLiteral("-journal"));
+        throw;
+    }
+    // A temporary file is private to its owner; the bank is read by whoever runs the program.
+    const auto readable
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    temp.setPermissions(target.exists() ? QFile::permissions(path) : readable);
+    // rename() replaces the old file in one step: a reader sees the old bank or the new one.
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw DataError(QStringLiteral("не удалось записать %1").arg(path), DataError::Kind::ReadOnlyFolder);
+    temp.setAutoRemove(false);
+}
+
+QVector<Question> BankFile::read(const QString& path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    QueryComponent query;
+    query.setConnectionString(QString::fromUtf8(ConnectionString::kProvider) + file
+        + QStringLiteral(";Persist Security Info=False"));
+    try {
+        QVector<Question> questions = Bank::load(query, Bank::count(query));
+        query.close();
+        Connections::drop(file);
+        return questions;
+    } catch (const DataError&) {
+        Connections::drop(file);
+        throw;
+    }
+}

@@ -1,6 +1,7 @@
 // The data store on real files: the query component, the queries' meaning, hashes, failures, locks.
 #include "core/accounts/accountstore.h"
 #include "core/accounts/passwordhash.h"
+#include "core/accounts/teachersettings.h"
 #include "core/data/connections.h"
 #include "core/data/connectionstring.h"
 #include "core/data/dataerror.h"
@@ -22,6 +23,7 @@
 
 #include <chrono>
 #include <thread>
+#include <unistd.h>
 
 class TestData : public QObject
 {
@@ -595,6 +597,24 @@ private Q_SLOTS:
         QFETCH(QLocale, system);
         QFETCH(QString, date);
         QCOMPARE(ProgramLocale::forSystem(system).toString(QDate(2026, 12, 17), QLocale::ShortFormat), date);
+    }
+
+    // On a shared computer students may create files in the program folder, but a settings file of
+    // theirs does not count: only one of the folder's owner or the administrator.
+    void teacherSettingsOfAnotherOwnerDoNotCount()
+    {
+        if (geteuid() != 0)
+            QSKIP("only the administrator can give a file to another owner");
+        ProgramFolderFixture folder;
+        folder.makeSettings();
+        const QString ini = folder.file(QString::fromLatin1(TeacherSettings::kFileName));
+        QCOMPARE(TeacherSettings::check(ini, "tulpe", "tulpe"), TeacherSettings::Check::Accepted);
+        const QByteArray path = QFile::encodeName(ini);
+        QCOMPARE(chown(path.constData(), 65534, 65534), 0);
+        QCOMPARE(TeacherSettings::check(ini, "tulpe", "tulpe"), TeacherSettings::Check::NotSet);
+        // Given back to the folder's owner, it counts again.
+        QCOMPARE(chown(path.constData(), 0, 0), 0);
+        QCOMPARE(TeacherSettings::check(ini, "tulpe", "tulpe"), TeacherSettings::Check::Accepted);
     }
 
     void bankSource_data()

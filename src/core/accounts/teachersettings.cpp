@@ -43,6 +43,11 @@ TeacherSettings::Check TeacherSettings::check(
     const QFileInfo info(file);
     if (!info.isFile() || !info.isReadable())
         return Check::NotSet;
+    // Where students may create files in the program folder, a settings file of their own making must
+    // not let them in: only one of the folder's owner (or the administrator's) counts.
+    const uint owner = info.ownerId();
+    if (owner != 0 && owner != QFileInfo(info.absolutePath()).ownerId())
+        return Check::NotSet;
     QSettings settings(file, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)
         return Check::NotSet;

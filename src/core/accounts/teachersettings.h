@@ -15,7 +15,8 @@ inline constexpr auto kInitial = "tulpe";
 enum class Check {
     Accepted,
     Refused,
-    // The file is missing or unreadable, a setting is missing or empty, or the stored hash is damaged.
+    // The file is missing or unreadable, belongs to someone else than the folder's owner or the
+    // administrator, a setting is missing or empty, or the stored hash is damaged.
     NotSet
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/data/programfolder.h"
 #include "core/reader/topics.h"
+#include "core/reader/viewstate.h"
 #include "forms/accounts/Unit5.h"
 #include "forms/accounts/Unit7.h"
 #include "forms/kit/messages.h"
@@ -9,12 +10,24 @@
 #include "forms/kit/windowplacement.h"
 #include "forms/reader/Unit10.h"
 #include "forms/reader/cppwebbrowser.h"
+#include "forms/reader/searchpanel.h"
 #include "forms/shell/Unit3.h"
 #include "forms/shell/Unit9.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QResizeEvent>
+#include <QTreeWidgetItemIterator>
+#include <QWebEngineFindTextResult>
+#include <QWebEnginePage>
+#include <QWheelEvent>
+
+#include <utility>
 
 void TopicTree::mousePressEvent(QMouseEvent* event)
 {
@@ -24,6 +37,17 @@ void TopicTree::mousePressEvent(QMouseEvent* event)
         return;
     }
     QTreeWidget::mousePressEvent(event);
+}
+
+void TopicTree::keyPressEvent(QKeyEvent* event)
+{
+    // Enter opens the selected topic; the arrows still only move.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        event->accept();
+        emit enterPressed();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 TopicTree::TopicTree(QWidget* parent)
@@ -112,6 +136,7 @@ TForm2::TForm2()
     }
     TreeView1->collapseAll();
     Failure::connect(TreeView1, &TopicTree::leftClicked, this, &TForm2::TreeView1Click);
+    Failure::connect(TreeView1, &TopicTree::enterPressed, this, &TForm2::TreeView1Click);
 
     CppWebBrowser1 = new CppWebBrowser(m_client);
     CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));
@@ -120,7 +145,120 @@ TForm2::TForm2()
     CppWebBrowser1->setGeometry(304, 0, 1041, 665);
     setTabOrder(CppWebBrowser1, TreeView1);
 
+    PageMenu = MainMenu1->addMenu(QStringLiteral("Страница"));
+    PageMenu->setObjectName(QStringLiteral("PageMenu"));
+    PageMenu->setAccessibleName(PageMenu->title());
+    const struct
+    {
+        QAction** action;
+        const char* name;
+        const char* text;
+        QList<QKeySequence> keys;
+        void (TForm2::*handler)();
+    } pageItems[] = {
+        { &BackItem, "BackItem", "Назад", { QKeySequence(Qt::ALT | Qt::Key_Left) }, &TForm2::BackItemClick },
+        { &ForwardItem, "ForwardItem", "Вперёд", { QKeySequence(Qt::ALT | Qt::Key_Right) },
+            &TForm2::ForwardItemClick },
+        { &ZoomInItem, "ZoomInItem", "Крупнее",
+            { QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) },
+            &TForm2::ZoomInItemClick },
+        { &ZoomOutItem, "ZoomOutItem", "Мельче", { QKeySequence(Qt::CTRL | Qt::Key_Minus) },
+            &TForm2::ZoomOutItemClick },
+        { &ZoomResetItem, "ZoomResetItem", "Обычный размер", { QKeySequence(Qt::CTRL | Qt::Key_0) },
+            &TForm2::ZoomResetItemClick },
+        { &PrintItem, "PrintItem", "Печать…", { QKeySequence(Qt::CTRL | Qt::Key_P) },
+            &TForm2::PrintItemClick },
+        { &PdfItem, "PdfItem", "Сохранить в PDF…", {}, &TForm2::PdfItemClick },
+        { &SearchItem, "SearchItem", "Поиск по учебнику", { QKeySequence(Qt::CTRL | Qt::Key_F) },
+            &TForm2::SearchItemClick },
+    };
+    for (const auto& item : pageItems) {
+        QAction* action = PageMenu->addAction(QString::fromUtf8(item.text));
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setShortcuts(item.keys);
+        // The keys work wherever the focus is in the window, the page included.
+        action->setShortcutContext(Qt::WindowShortcut);
+        Failure::connect(action, &QAction::triggered, this, item.handler);
+        *item.action = action;
+        if (item.action == &ForwardItem || item.action == &ZoomResetItem || item.action == &PdfItem)
+            PageMenu->addSeparator();
+    }
+    BackItem->setEnabled(false);
+    ForwardItem->setEnabled(false);
+
+    Failure::connect(CppWebBrowser1, &QWebEngineView::urlChanged, this, &TForm2::pageChanged);
+    // The viewer may drop the zoom on a new page; the window's zoom holds.
+    connect(CppWebBrowser1, &QWebEngineView::loadFinished, this, [this] {
+        if (!qFuzzyCompare(CppWebBrowser1->zoomFactor(), m_zoom))
+            CppWebBrowser1->setZoomFactor(m_zoom);
+        if (!m_pendingFind.isEmpty()) {
+            // The viewer marks every place and scrolls to the first.
+            CppWebBrowser1->findText(std::exchange(m_pendingFind, QString()));
+        }
+    });
+    connect(CppWebBrowser1->page(), &QWebEnginePage::findTextFinished, this,
+        [this](const QWebEngineFindTextResult& result) { emit foundMarked(result.numberOfMatches()); });
+
+    // Over the page, above every designed control; it moves none of them.
+    Search = new SearchPanel(m_client);
+    Failure::connect(Search, &SearchPanel::pageChosen, this, &TForm2::openFound);
+    connect(CppWebBrowser1, &QWebEngineView::printFinished, this, [this](bool ok) {
+        m_printer.reset();
+        emit printed(ok);
+    });
+    connect(CppWebBrowser1->page(), &QWebEnginePage::pdfPrintingFinished, this,
+        [](const QString& fileName, bool ok) {
+            if (!ok)
+                Messages::show(QStringLiteral("Не удалось сохранить страницу в файл %1.").arg(fileName));
+        });
+    // The mouse's side buttons and Ctrl+wheel reach the page's inner widget first, so they are caught
+    // on their way there.
+    qApp->installEventFilter(this);
+
+    const ReaderState state = ReaderState::load();
+    m_zoom = state.zoom;
+    CppWebBrowser1->setZoomFactor(m_zoom);
+
     maximiseInWorkArea(this);
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::FormShow()
+{
+    // The last page of the user's previous run, once, when the textbook first opens.
+    if (m_restored)
+        return;
+    m_restored = true;
+    const QString page = ReaderState::load().page;
+    if (page.isEmpty() || !QFileInfo::exists(ProgramFolder::path() + page))
+        return;
+    m_requestedPage = page;
+    selectTopicOf(page);
+    CppWebBrowser1->Navigate(ProgramFolder::path() + page);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::Wheel)
+        return false;
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return false;
+    if (type == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier) || wheel->angleDelta().y() == 0
+            || !CppWebBrowser1->isAncestorOf(static_cast<QWidget*>(watched)))
+            return false;
+        Failure::guard([&] { wheel->angleDelta().y() > 0 ? ZoomInItemClick() : ZoomOutItemClick(); });
+        return true;
+    }
+    const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+    if (button != Qt::BackButton && button != Qt::ForwardButton)
+        return false;
+    if (type == QEvent::MouseButtonPress)
+        Failure::guard([&] { button == Qt::BackButton ? BackItemClick() : ForwardItemClick(); });
+    return true;
 }
 
 void TForm2::resizeEvent(QResizeEvent* event)
@@ -130,6 +268,31 @@ void TForm2::resizeEvent(QResizeEvent* event)
     MainMenu1->setGeometry(0, 0, width(), menuHeight);
     m_client->setGeometry(0, menuHeight, width(), height() - menuHeight);
     TreeView1->setGeometry(0, 0, 297, m_client->height());
+    placeSearch();
+}
+
+void TForm2::placeSearch()
+{
+    // The right part of the client area, within the window however narrow it is.
+    const int width = qMin(420, qMax(240, m_client->width() - 304));
+    Search->setGeometry(qMax(0, m_client->width() - width), 0, width, qMin(m_client->height(), 520));
+}
+
+void TForm2::SearchItemClick()
+{
+    placeSearch();
+    Search->open();
+}
+
+void TForm2::openFound(int page, const QString& match)
+{
+    const QString address = PageRule::address(ProgramFolder::path(), page);
+    if (address.isEmpty())
+        return;
+    m_requestedPage = PageRule::relativePath(page);
+    selectTopicOf(m_requestedPage);
+    m_pendingFind = match;
+    CppWebBrowser1->Navigate(address);
 }
 
 void TForm2::TreeView1Click()
@@ -141,7 +304,122 @@ void TForm2::TreeView1Click()
     const QString address = PageRule::address(ProgramFolder::path(), page);
     if (address.isEmpty())
         return;
+    m_requestedPage = PageRule::relativePath(page);
     CppWebBrowser1->Navigate(address);
+}
+
+void TForm2::pageChanged(const QUrl& url)
+{
+    m_history.visit(url);
+    BackItem->setEnabled(m_history.canGoBack());
+    ForwardItem->setEnabled(m_history.canGoForward());
+    const QString page = ReaderState::pageOf(ProgramFolder::path(), url);
+    // A page the window asked for itself has its topic selected already, and the user may have moved
+    // the selection since; only a page reached by a link moves it.
+    if (page != m_requestedPage) {
+        m_requestedPage = page;
+        selectTopicOf(page);
+    }
+    saveState();
+}
+
+void TForm2::openFromHistory(const QUrl& url)
+{
+    if (url.isEmpty())
+        return;
+    BackItem->setEnabled(m_history.canGoBack());
+    ForwardItem->setEnabled(m_history.canGoForward());
+    m_requestedPage = ReaderState::pageOf(ProgramFolder::path(), url);
+    selectTopicOf(m_requestedPage);
+    CppWebBrowser1->open(url);
+}
+
+void TForm2::selectTopicOf(const QString& page)
+{
+    if (page.isEmpty())
+        return;
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
+        const int number = (*it)->data(0, kPageRole).toInt();
+        if (number > 0 && PageRule::relativePath(number) == page) {
+            TreeView1->setCurrentItem(*it);
+            TreeView1->scrollToItem(*it);
+            return;
+        }
+    }
+}
+
+void TForm2::BackItemClick()
+{
+    openFromHistory(m_history.back());
+}
+
+void TForm2::ForwardItemClick()
+{
+    openFromHistory(m_history.forward());
+}
+
+void TForm2::setZoom(qreal factor)
+{
+    m_zoom = factor;
+    CppWebBrowser1->setZoomFactor(factor);
+    saveState();
+}
+
+void TForm2::ZoomInItemClick()
+{
+    setZoom(Zoom::in(m_zoom));
+}
+
+void TForm2::ZoomOutItemClick()
+{
+    setZoom(Zoom::out(m_zoom));
+}
+
+void TForm2::ZoomResetItemClick()
+{
+    setZoom(Zoom::kNormal);
+}
+
+void TForm2::saveState() const
+{
+    ReaderState state;
+    state.page = ReaderState::pageOf(ProgramFolder::path(), m_history.current());
+    state.zoom = m_zoom;
+    state.save();
+}
+
+void TForm2::PrintItemClick()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), this);
+    dialog.setWindowTitle(QStringLiteral("Печать страницы"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printPage(std::move(printer));
+}
+
+void TForm2::printPage(std::unique_ptr<QPrinter> printer)
+{
+    // One page at a time: the viewer prints asynchronously into the printer it was given.
+    if (m_printer)
+        return;
+    m_printer = std::move(printer);
+    CppWebBrowser1->print(m_printer.get());
+}
+
+void TForm2::PdfItemClick()
+{
+    const QString title = CppWebBrowser1->title().trimmed();
+    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить страницу в PDF"),
+        (title.isEmpty() ? QStringLiteral("страница") : title) + QStringLiteral(".pdf"),
+        QStringLiteral("PDF (*.pdf)"));
+    if (!fileName.isEmpty())
+        savePdf(fileName);
+}
+
+void TForm2::savePdf(const QString& fileName)
+{
+    CppWebBrowser1->page()->printToPdf(fileName);
 }
 
 void TForm2::N2Click()

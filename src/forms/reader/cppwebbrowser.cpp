@@ -13,3 +13,10 @@ void CppWebBrowser::Navigate(const QString& address)
     ++m_navigations;
     load(PageRule::toUrl(address));
 }
+
+void CppWebBrowser::open(const QUrl& url)
+{
+    m_lastAddress = url.toString();
+    ++m_navigations;
+    load(url);
+}

@@ -5,7 +5,8 @@ set -euo pipefail
 PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-webengine-dev libqt6sql6-sqlite
-    libsqlite3-dev sqlite3 libsodium-dev libbenchmark-dev
+    libsqlite3-dev sqlite3 libsodium-dev libbenchmark-dev libstemmer-dev libxlsxwriter-dev
+    python3 python3-openpyxl
     xvfb xauth xdotool imagemagick openbox wmctrl x11-utils
     fonts-dejavu-core fonts-liberation2
     dpkg-dev file lintian appstream desktop-file-utils

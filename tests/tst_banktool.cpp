@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace {
@@ -161,6 +163,8 @@ private Q_SLOTS:
         QTest::newRow("unknown format") << QByteArray("просто заметки\n") << "notes.txt"
             << "notes.txt: не удалось определить формат" << true;
         QTest::newRow("missing file") << QByteArray() << "" << "missing.gift: не удалось прочитать файл" << true;
+        QTest::newRow("heading of a page the tree lacks") << QByteArray("# Тема 17: нет такой\nВопрос: a\nОтвет: 1\n") << "page.txt"
+            << "в дереве тем нет страницы 17" << true;
         QTest::newRow("missing file, no bank before") << QByteArray() << "" << "missing.gift: не удалось прочитать" << false;
         // clang-format on
     }
@@ -182,6 +186,33 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(error), qPrintable(r.err));
         QCOMPARE(contents(file("db1.mdb")), before);
         QCOMPARE(listing(), files);
+    }
+
+    // "# Тема N" headings give the pages of the questions below them, kept beside test by question id.
+    void headingsGivePages()
+    {
+        write("topics.txt",
+            "Вопрос: без темы\nОтвет: 0\n\n# Тема 14: Календарные планы\nВопрос: a\nОтвет: 1\n\n"
+            "Вопрос: b\nОтвет: 2\n\n# Тема 30\nВопрос: c\nОтвет: 3\n");
+        const Run r = run({ "build", file("db1.mdb"), file("topics.txt"), file("quiz.aiken") });
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QList<QStringList> pages;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+            db.setDatabaseName(file("db1.mdb"));
+            QVERIFY(db.open());
+            QSqlQuery q(QStringLiteral(
+                            "select t.vopros, p.page from question_pages p join test t on t.id = p.question "
+                            "order by p.question"),
+                db);
+            while (q.next())
+                pages.append({ q.value(0).toString(), q.value(1).toString() });
+            QSqlQuery columns(QStringLiteral("select group_concat(name) from pragma_table_info('test')"), db);
+            QVERIFY(columns.next());
+            QCOMPARE(columns.value(0).toString(), QStringLiteral("id,vopros,var,otvet"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+        QCOMPARE(pages, (QList<QStringList> { { "a", "14" }, { "b", "14" }, { "c", "30" } }));
     }
 
     void nothingLeftToBuild()

@@ -1,20 +1,29 @@
 // The results window: listing, search, deletion of exactly the selected account, the grid's rows.
 // The road from a new student's registration to the teacher deleting the account is in tst_roads.
 #include "core/accounts/passwordhash.h"
+#include "core/data/connectionstring.h"
+#include "core/data/querycomponent.h"
 #include "core/results/accounttablemodel.h"
+#include "core/results/attempts.h"
 #include "forms/kit/messages.h"
 #include "forms/kit/registry.h"
 #include "forms/results/Unit8.h"
+#include "forms/results/historywindow.h"
+#include "forms/results/statisticswindow.h"
 #include "forms/results/stringgrid.h"
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -491,6 +500,187 @@ private slots:
         QTest::keyClick(grid(), Qt::Key_Return);
         QVERIFY(!grid()->viewport()->findChild<QLineEdit*>()); // no editor was opened
         QCOMPARE(grid()->Cells(0, 1), QStringLiteral("Иванов"));
+    }
+    // "История" sits below the designed controls, moving none; it lists the selected account's
+    // attempts with the latest chosen, and choosing another shows that one's questions, read only.
+    void historyOfTheSelectedAccount()
+    {
+        add({ "Иванов", "ИВТ", "3", "ivan", 30, "16.12.2026" });
+        add({ "Петров", "ИВТ", "3", "petr", {}, {} });
+        QueryComponent query;
+        query.setConnectionString(ConnectionString::forUsers());
+        AttemptStore store(query);
+        const auto attempt = [](const QString& login, int score, const QString& finished) {
+            Attempt a;
+            a.login = login;
+            a.started = finished.left(11) + QStringLiteral("09:00:00");
+            a.finished = finished;
+            a.score = score;
+            a.total = 40;
+            return a;
+        };
+        store.store(
+            attempt("IVAN", 12, "2026-12-15T09:30:00"), { { 5, "Вопрос пять", "B", "C", false } }, "d");
+        store.store(attempt("ivan", 30, "2026-12-16T09:45:00"),
+            { { 1, "Вопрос «один»", "A", "A", true }, { 2, "Вопрос два", "", "Москва", false } }, "d");
+        store.store(attempt("petr", 40, "2026-12-16T10:00:00"), {}, "d");
+        createWindow();
+        Form8->Show();
+
+        auto* button = control<QPushButton>(Form8, "Button5");
+        QCOMPARE(button->text(), QStringLiteral("История"));
+        QCOMPARE(control<QPushButton>(Form8, "Button2")->geometry(), QRect(8, 320, 169, 25));
+        QVERIFY(button->geometry().top() >= control<QPushButton>(Form8, "Button2")->geometry().bottom());
+        QVERIFY(Form8->rect().contains(button->geometry()));
+
+        auto* history = control<HistoryWindow>(Form8, "HistoryForm");
+        auto* attempts = control<QTableWidget>(history, "AttemptGrid");
+        auto* answers = control<QTableWidget>(history, "AnswerGrid");
+        const auto texts = [](QTableWidget* table) {
+            QList<QStringList> rows;
+            for (int r = 0; r < table->rowCount(); ++r) {
+                QStringList row;
+                // An editable cell would show up as a difference.
+                for (int c = 0; c < table->columnCount(); ++c)
+                    row << table->item(r, c)->text()
+                            + (table->item(r, c)->flags() & Qt::ItemIsEditable ? "[editable]" : "");
+                rows << row;
+            }
+            return rows;
+        };
+
+        clickCell(2, 1);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(history->isVisible());
+        QVERIFY(log->messages.isEmpty() && log->errors.isEmpty());
+        QCOMPARE(texts(attempts),
+            (QList<QStringList> { { "15.12.2026 09:00", "15.12.2026 09:30", "12 из 40" },
+                { "16.12.2026 09:00", "16.12.2026 09:45", "30 из 40" } }));
+        QCOMPARE(attempts->currentRow(), 1);
+        QCOMPARE(texts(answers),
+            (QList<QStringList> {
+                { "Вопрос «один»", "A", "A", "да" }, { "Вопрос два", "(нет ответа)", "Москва", "нет" } }));
+        QCOMPARE(answers->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+        attempts->setCurrentCell(0, 0);
+        QCOMPARE(texts(answers), (QList<QStringList> { { "Вопрос пять", "B", "C", "нет" } }));
+
+        // Another account: only its own attempt, which has no stored questions.
+        clickCell(0, 2);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(
+            texts(attempts), (QList<QStringList> { { "16.12.2026 09:00", "16.12.2026 10:00", "40 из 40" } }));
+        QCOMPARE(answers->rowCount(), 0);
+
+        // An empty grid row names no account: a message, and the history stays as it was.
+        clickCell(0, 5);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(log->messages.size(), 1);
+        QCOMPARE(attempts->rowCount(), 1);
+
+        // Closing the results closes the history with it.
+        QTest::mouseClick(control<QPushButton>(Form8, "Button3"), Qt::LeftButton);
+        QVERIFY(!history->isVisible());
+    }
+    // "Статистика" counts every stored answer; each column sorts by its values, numbers as numbers.
+    void statisticsSortByEveryColumn()
+    {
+        add({ "Иванов", "ИВТ", "3", "ivan", {}, {} });
+        QueryComponent query;
+        query.setConnectionString(ConnectionString::forUsers());
+        Attempt a;
+        a.login = "ivan";
+        // Question 9 right twice of two, question 10 once of three, question 2 never of one.
+        AttemptStore(query).store(a,
+            { { 9, "Девятый", "A", "A", true }, { 10, "Десятый", "B", "C", false },
+                { 2, "Второй", "E", "D", false } },
+            "d");
+        AttemptStore(query).store(
+            a, { { 9, "Девятый", "A", "A", true }, { 10, "Десятый", "C", "C", true } }, "d");
+        AttemptStore(query).store(a, { { 10, "Десятый", "B", "C", false } }, "d");
+        createWindow();
+        Form8->Show();
+        QTest::mouseClick(control<QPushButton>(Form8, "Button6"), Qt::LeftButton);
+        QVERIFY(log->errors.isEmpty());
+        auto* statistics = control<StatisticsWindow>(Form8, "StatisticsForm");
+        QVERIFY(statistics->isVisible());
+        auto* grid = control<QTableWidget>(statistics, "QuestionGrid");
+        const auto column = [grid](int c) {
+            QStringList texts;
+            for (int r = 0; r < grid->rowCount(); ++r)
+                texts << grid->item(r, c)->text();
+            return texts;
+        };
+        QCOMPARE(column(StatisticsWindow::Text), (QStringList { "Второй", "Девятый", "Десятый" }));
+        QCOMPARE(column(StatisticsWindow::Asked), (QStringList { "1", "2", "3" }));
+        QCOMPARE(column(StatisticsWindow::Share), (QStringList { "0", "100", "33.3" }));
+        QCOMPARE(column(StatisticsWindow::CommonWrong), (QStringList { "E", "", "B" }));
+        // None right and all right stand out; the others do not.
+        QVERIFY(grid->item(0, 0)->background() != grid->item(2, 0)->background());
+        QVERIFY(grid->item(1, 0)->background() != grid->item(2, 0)->background());
+        QVERIFY(grid->item(0, 0)->background() != grid->item(1, 0)->background());
+
+        const struct
+        {
+            int column;
+            Qt::SortOrder order;
+            QStringList ids;
+        } sorts[] = {
+            { StatisticsWindow::Id, Qt::DescendingOrder, { "10", "9", "2" } }, // 10 after 9: as numbers
+            { StatisticsWindow::Share, Qt::AscendingOrder, { "2", "10", "9" } },
+            { StatisticsWindow::Share, Qt::DescendingOrder, { "9", "10", "2" } },
+            { StatisticsWindow::Asked, Qt::DescendingOrder, { "10", "9", "2" } },
+            { StatisticsWindow::Text, Qt::AscendingOrder, { "2", "9", "10" } },
+        };
+        for (const auto& sort : sorts) {
+            grid->sortItems(sort.column, sort.order);
+            QCOMPARE(column(StatisticsWindow::Id), sort.ids);
+        }
+        // A click on a header sorts too.
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+            QPoint(grid->horizontalHeader()->sectionViewportPosition(StatisticsWindow::Right) + 5, 5));
+        QCOMPARE(grid->horizontalHeader()->sortIndicatorSection(), int(StatisticsWindow::Right));
+        // The fixture's bank has no pages: no topic rows, and no error.
+        QCOMPARE(control<QTableWidget>(statistics, "TopicGrid")->rowCount(), 0);
+    }
+    // "Экспорт…" saves the rows on view: after a search only those found, never a password hash;
+    // a cancelled dialog writes nothing.
+    void exportTakesTheRowsOnView()
+    {
+        add({ "Иванов", "ИВТ", "3", "ivan", 30, "16.12.2026" });
+        add({ "Петров", "ИВТ", "3", "petr", {}, {} });
+        add({ "иванов", "ПМ", "1", "ivan2", 12, "15.12.2026" });
+        createWindow();
+        Form8->Show();
+        QString chosen;
+        Form8->setExportFileChooser([&chosen](QWidget*) { return chosen; });
+        auto* button = control<QPushButton>(Form8, "Button7");
+        QCOMPARE(button->text(), QStringLiteral("Экспорт…"));
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(log->messages.isEmpty() && log->errors.isEmpty());
+        QCOMPARE(QDir(fx->path()).entryList({ "*.csv", "*.xlsx" }, QDir::Files), QStringList());
+
+        typeInto(control<QLineEdit>(Form8, "Edit1"), QStringLiteral("ИВАНОВ"));
+        QTest::mouseClick(control<QPushButton>(Form8, "Button1"), Qt::LeftButton);
+        chosen = fx->file("найдено.csv");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(log->errors.isEmpty());
+        QCOMPARE(log->messages.size(), 1);
+        QFile csv(chosen);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray bytes = csv.readAll();
+        QVERIFY(!bytes.contains(hash.toUtf8()));
+        QCOMPARE(bytes,
+            "\xEF\xBB\xBF"
+                + QStringLiteral("Фамилия;Специальность;Курс;Логин;Результат;Дата\r\n"
+                                 "Иванов;ИВТ;3;ivan;30;16.12.2026\r\nиванов;ПМ;1;ivan2;12;15.12.2026\r\n")
+                      .toUtf8());
+
+        chosen = fx->file("найдено.xlsx");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(log->errors.isEmpty());
+        QVERIFY(QFileInfo(chosen).size() > 0);
     }
 };
 

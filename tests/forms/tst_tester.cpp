@@ -4,10 +4,14 @@
 #include "support/programfolderfixture.h"
 #include "support/testmain.h"
 
+#include "core/data/programfolder.h"
+#include "core/reader/topics.h"
+#include "core/results/attempts.h"
 #include "core/testing/testsession.h"
 #include "forms/accounts/Unit5.h"
 #include "forms/kit/registry.h"
 #include "forms/reader/Unit2.h"
+#include "forms/reader/cppwebbrowser.h"
 #include "forms/testing/Unit4.h"
 
 #include <QAction>
@@ -636,6 +640,138 @@ private slots:
                 ++alive;
         }
         QCOMPARE(alive, 40);
+    }
+    // Each finished test is kept with every asked question: its bank id, the answer given (none for an
+    // unanswered one), the right answer and the verdict. Finishing the same test again adds no attempt.
+    void finishedTestKeepsItsAttempt()
+    {
+        start(ProgramFolderFixture::numberedBank(45));
+        Form4->StudentLogin = "Demo";
+        qint64 now = 1765900000;
+        Form4->setClock([&now] { return now; });
+        QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
+        const QVector<int> map = slotMap();
+        show(0);
+        QTest::mouseClick(letterButton(map[0] % 5), Qt::LeftButton);
+        show(1);
+        const int wrong = (map[1] + 1) % 5;
+        QTest::mouseClick(letterButton(wrong), Qt::LeftButton);
+        now += 600;
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+        QVERIFY(m_log->errors.isEmpty());
+
+        const qint64 account = stored("id", "demo").toLongLong();
+        QCOMPARE(m_folder->rows(
+                     "User.mdb", "select account, login, started, finished, score, total from attempts"),
+            (QList<QVariantList> {
+                { account, "Demo", attemptTime(1765900000), attemptTime(1765900600), 1, 40 } }));
+        const auto answers = m_folder->rows(
+            "User.mdb", "select question, vopros, given, otvet, right from answers order by id");
+        QCOMPARE(answers.size(), 40);
+        for (int slot = 0; slot < 40; ++slot) {
+            const QString right(QLatin1Char("ABCDE"[map[slot] % 5]));
+            const QString given = slot == 0 ? right
+                : slot == 1                 ? QString(QLatin1Char("ABCDE"[wrong]))
+                                            : QString();
+            QCOMPARE(answers[slot],
+                (QVariantList { map[slot] + 1, QStringLiteral("Вопрос %1").arg(map[slot]), given, right,
+                    slot == 0 ? 1 : 0 }));
+        }
+
+        // Another test, left unanswered, is a second attempt of its own.
+        now += 100;
+        QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
+        now += 60;
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+        QCOMPARE(m_folder->rows("User.mdb", "select started, finished, score from attempts order by id"),
+            (QList<QVariantList> { { attemptTime(1765900000), attemptTime(1765900600), 1 },
+                { attemptTime(1765900700), attemptTime(1765900760), 0 } }));
+        QCOMPARE(m_folder->scalar("User.mdb", "select count(*) from answers where given is null").toInt(),
+            38 + 40);
+        QCOMPARE(stored("bal", "demo").toInt(), 0);
+    }
+
+    // When the answers cannot be kept, the error box names the file and neither the score nor the
+    // attempt is stored.
+    void failedAttemptStoresNothing()
+    {
+        start(ProgramFolderFixture::numberedBank(40));
+        m_folder->exec("User.mdb", "update users set bal = 7, dat = 'earlier'");
+        m_folder->exec("User.mdb",
+            "create table answers(id integer primary key, attempt integer, question integer, "
+            "vopros text, given text, otvet text, right integer check (right = 0))");
+        Form4->StudentLogin = "demo";
+        const QVector<int> map = slotMap();
+        show(0);
+        QTest::mouseClick(letterButton(map[0] % 5), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+        QCOMPARE(m_log->errors.size(), 1);
+        QVERIFY2(m_log->errors.first().contains("User.mdb"), qPrintable(m_log->errors.first()));
+        QCOMPARE(stored("bal", "demo").toInt(), 7);
+        QCOMPARE(stored("dat", "demo").toString(), QStringLiteral("earlier"));
+        QCOMPARE(m_folder->scalar("User.mdb", "select count(*) from sqlite_master where name = 'attempts'")
+                     .toInt(),
+            0);
+        QCOMPARE(m_folder->scalar("User.mdb", "select count(*) from answers").toInt(), 0);
+        // The review still shows the result on screen.
+        QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("1"));
+    }
+    // In the review a wrong answer whose question names a page of the tree links to that page; a right
+    // answer, and a question without a page, show no link. The link opens the page in the textbook.
+    void mistakeLinksToItsPage()
+    {
+        start(ProgramFolderFixture::numberedBank(40));
+        // Questions with an odd id are of page 14; the others name no page.
+        m_folder->exec(
+            "db1.mdb", "create table question_pages(question integer primary key, page integer not null)");
+        m_folder->exec("db1.mdb", "insert into question_pages select id, 14 from test where id % 2 = 1");
+        Form4->StudentLogin = "demo";
+        QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
+        auto* link = control<QLabel>(Form4, "TopicLink");
+        const QVector<int> map = slotMap();
+        int paged = -1, unpaged = -1, rightPaged = -1;
+        for (int slot = 0; slot < 40; ++slot) {
+            const bool hasPage = (map[slot] + 1) % 2 == 1;
+            if (hasPage && paged < 0)
+                paged = slot;
+            else if (hasPage && rightPaged < 0)
+                rightPaged = slot;
+            else if (!hasPage && unpaged < 0)
+                unpaged = slot;
+        }
+        show(rightPaged);
+        QTest::mouseClick(letterButton(map[rightPaged] % 5), Qt::LeftButton);
+        QVERIFY(link->isHidden()); // nothing before finishing
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+
+        QString title;
+        for (const TopicNode& group : Topics::tree())
+            for (const TopicNode& topic : group.topics)
+                if (topic.page == 14)
+                    title = topic.title.simplified();
+        const struct
+        {
+            int slot;
+            bool linked;
+        } reviews[] = { { paged, true }, { rightPaged, false }, { unpaged, false }, { paged, true } };
+        for (const auto& review : reviews) {
+            show(review.slot);
+            QCOMPARE(!link->isHidden(), review.linked);
+            if (review.linked)
+                QCOMPARE(link->text(),
+                    QStringLiteral("<a href=\"page:14\">Повторить тему: %1</a>").arg(title.toHtmlEscaped()));
+        }
+
+        show(paged);
+        emit link->linkActivated(QStringLiteral("page:14"));
+        QVERIFY(m_log->errors.isEmpty());
+        QVERIFY(Form2->isVisible());
+        QCOMPARE(Form2->CppWebBrowser1->lastAddress(), PageRule::address(ProgramFolder::path(), 14));
+
+        // A new test starts without the link.
+        QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
+        QVERIFY(link->isHidden());
     }
 };
 

@@ -26,7 +26,9 @@ inline constexpr auto kTestColumns = "vopros,var,otvet";
 inline constexpr auto kAccountColumns = "fam,spec,kurs,log,bal,dat";
 
 inline constexpr Query Q1 { "select count(*) from test;", { "test", "" } };
-inline constexpr Query Q2 { "select vopros,var,otvet from test;", { "test", kTestColumns } };
+// The rowid names the question in the stored answers; it is the id of the designed table and exists
+// in any other, so the rows and their order are those of the designed statement.
+inline constexpr Query Q2 { "select rowid,vopros,var,otvet from test;", { "test", kTestColumns } };
 inline constexpr Query Q3 { "update users set bal = :bal, dat = :dat where casefold(log) = casefold(:log);",
     { "users", "bal,dat,log" } };
 // The sign-in counts the rows of a login, then reads their passwords and checks the typed one
@@ -59,6 +61,34 @@ inline constexpr Query Q10 {
 // program then deletes nothing.
 inline constexpr Query Q11 { "delete from users where rowid = :id and coalesce(log, '') = :log;",
     { "users", "log" } };
+
+// Attempts and their answers (schema.h). The tables are made inside the transaction that stores the
+// first attempt; reading a file without them lists nothing.
+inline constexpr Query kHasAttempts { "select count(*) from sqlite_master where type = 'table' and "
+                                      "name in ('attempts', 'answers');",
+    {} };
+inline constexpr Query kAccountOfLogin {
+    "select coalesce(min(rowid), 0) from users where casefold(log) = casefold(:log);", { "users", "log" }
+};
+inline constexpr Query kAddAttempt { "insert into attempts(account, login, started, finished, score, total) "
+                                     "values(:account, :login, :started, :finished, :score, :total);",
+    { "attempts", "account,login,started,finished,score,total" } };
+inline constexpr Query kLastAttempt { "select last_insert_rowid();", {} };
+inline constexpr Query kAddAnswer { "insert into answers(attempt, question, vopros, given, otvet, right) "
+                                    "values(:attempt, :question, :vopros, :given, :otvet, :right);",
+    { "answers", "attempt,question,vopros,given,otvet,right" } };
+inline constexpr Query kCountAttempts { "select count(*) from attempts where account = :account and "
+                                        "casefold(login) = casefold(:login);",
+    { "attempts", "account,login" } };
+inline constexpr Query kAttemptsOf { "select id,account,login,started,finished,score,total from attempts "
+                                     "where account = :account and casefold(login) = casefold(:login) "
+                                     "order by finished, id;",
+    { "attempts", "id,account,login,started,finished,score,total" } };
+inline constexpr Query kCountAnswers { "select count(*) from answers where attempt = :attempt;",
+    { "answers", "attempt" } };
+inline constexpr Query kAnswersOf { "select question,vopros,given,otvet,right from answers "
+                                    "where attempt = :attempt order by id;",
+    { "answers", "attempt,question,vopros,given,otvet,right" } };
 
 inline constexpr Query kBeginWrite { "begin immediate;", {} };
 inline constexpr Query kCommit { "commit;", {} };

@@ -6,7 +6,23 @@ inline constexpr auto kUsers = "create table users(id integer primary key, fam t
                                "log text, pass text, bal integer, dat text);";
 inline constexpr auto kTest = "create table test(id integer primary key, vopros text, var text, otvet text);";
 
+// Every finished test of User.mdb, beside users, which stays as it is. The program adds them to an
+// older file on its first stored test. An answer keeps the question's text and right answer as they
+// were asked, so that a rebuilt bank does not change the history.
+inline constexpr auto kAttempts
+    = "create table if not exists attempts(id integer primary key, account integer, "
+      "login text, started text, finished text, score integer, total integer);";
+inline constexpr auto kAnswers = "create table if not exists answers(id integer primary key, "
+                                 "attempt integer not null, question integer, vopros text, given text, "
+                                 "otvet text, right integer not null);";
+
+// db1.mdb: the page of each question's topic, beside test, whose four columns stay as they are.
+inline constexpr auto kQuestionPages = "create table question_pages(question integer primary key, "
+                                       "page integer not null);";
+
 // Table names, as the statements use them.
 inline constexpr auto kUsersTable = "users";
 inline constexpr auto kTestTable = "test";
+inline constexpr auto kAttemptsTable = "attempts";
+inline constexpr auto kAnswersTable = "answers";
 }

@@ -13,7 +13,7 @@ QVector<Question> Bank::load(QueryComponent& query, int n)
     QVector<Question> bank;
     bank.reserve(n);
     Queries::listing(query, Queries::Q2, {}, n, [&](const QueryComponent& row) {
-        bank.append({ row.asString(0), row.asString(1), row.asString(2) });
+        bank.append({ row.asString(1), row.asString(2), row.asString(3), row.asInt64(0) });
     });
     return bank;
 }

@@ -12,6 +12,8 @@ struct Question
     QString text;
     QString options;
     QString answer;
+    qint64 id = 0; // the row of test; 0 for a question that is not from the bank file
+    int page = 0; // the textbook page of its topic, from the source's "# Тема N" heading; 0 if none
 };
 
 namespace Bank {

@@ -37,6 +37,18 @@ void fill(const QString& path, const QVector<Question>& questions)
             if (!query.exec())
                 fail(query.lastError().text());
         }
+        // Rows went in one after another into a new table, so question i has the id i + 1.
+        if (!query.exec(QString::fromUtf8(Schema::kQuestionPages)))
+            fail(query.lastError().text());
+        query.prepare(QStringLiteral("insert into question_pages(question, page) values(?, ?)"));
+        for (int i = 0; i < questions.size(); ++i) {
+            if (questions.at(i).page <= 0)
+                continue;
+            query.addBindValue(i + 1);
+            query.addBindValue(questions.at(i).page);
+            if (!query.exec())
+                fail(query.lastError().text());
+        }
         if (!db.commit())
             fail(db.lastError().text());
         query.finish();

@@ -2,11 +2,14 @@
 
 #include "core/data/dataerror.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
 const QString kQuestion = QStringLiteral("Вопрос: ");
 const QString kAnswer = QStringLiteral("Ответ: ");
+// "# Тема 14: …" names the page of the topic for the questions below it, up to the next such heading.
+const QRegularExpression kTopicHeading(QStringLiteral("^#\\s*Тема\\s+(\\d+)\\b"));
 
 QString rstrip(const QString& line)
 {
@@ -22,6 +25,7 @@ QVector<Question> BankSource::parse(const QString& text, const QString& fileName
     QVector<Question> rows;
     QStringList block;
     int blockStart = 0;
+    int page = 0;
     auto fail = [&](int line, const QString& what) {
         throw DataError(QStringLiteral("%1, строка %2: %3").arg(fileName).arg(line).arg(what));
     };
@@ -37,6 +41,7 @@ QVector<Question> BankSource::parse(const QString& text, const QString& fileName
         row.text = block.first().mid(kQuestion.size());
         row.options = block.mid(1, block.size() - 2).join(QLatin1Char('\n'));
         row.answer = block.last().mid(kAnswer.size());
+        row.page = page;
         if (row.text.trimmed().isEmpty())
             fail(blockStart, QStringLiteral("пустой текст вопроса"));
         if (row.answer.isEmpty())
@@ -48,8 +53,13 @@ QVector<Question> BankSource::parse(const QString& text, const QString& fileName
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = rstrip(lines.at(i));
-        if (line.startsWith(QLatin1Char('#')))
+        if (line.startsWith(QLatin1Char('#'))) {
+            if (const auto m = kTopicHeading.match(line); m.hasMatch()) {
+                flush();
+                page = m.captured(1).toInt();
+            }
             continue;
+        }
         if (line.isEmpty()) {
             flush();
             continue;

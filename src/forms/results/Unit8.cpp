@@ -3,16 +3,37 @@
 #include "core/accounts/accountstore.h"
 #include "core/data/connectionstring.h"
 #include "core/results/accounttablemodel.h"
+#include "core/results/resultsexport.h"
 #include "forms/kit/messages.h"
 #include "forms/kit/windowplacement.h"
+#include "forms/results/historywindow.h"
+#include "forms/results/statisticswindow.h"
 #include "forms/results/stringgrid.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
 constexpr int kColumnWidths[AccountTableModel::kColumns] = { 256, 146, 65, 181, 173, 63, 64 };
+// The row of later buttons under the designed ones; the window grows by it.
+constexpr int kLaterRowTop = 352;
+constexpr int kLaterRowHeight = 32;
+
+QString askExportFile(QWidget* parent)
+{
+    const QString xlsx = QStringLiteral("Книга Excel (*.xlsx)");
+    const QString csv = QStringLiteral("Текст CSV для Excel (*.csv)");
+    QString filter = xlsx;
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Экспорт результатов"),
+        QDir::homePath() + QStringLiteral("/Результаты.xlsx"), xlsx + QStringLiteral(";;") + csv, &filter);
+    // A name typed without a suffix takes the one of the chosen type.
+    if (!path.isEmpty() && !ResultsExport::isXlsx(path) && !ResultsExport::isCsv(path))
+        path += filter == csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
+    return path;
+}
 }
 
 TForm8::TForm8()
@@ -20,7 +41,7 @@ TForm8::TForm8()
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Результаты тестрирования"));
     setFont(designFont());
-    placeAsDesigned(this, { 325, 119, 1002, 391 });
+    placeAsDesigned(this, { 325, 119, 1002, 391 + kLaterRowHeight });
     const QFont controlFont = designFontPixels(13, true);
 
     StringGrid1 = new StringGrid(this);
@@ -52,16 +73,32 @@ TForm8::TForm8()
     Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Очистить поле ввода"), this,
         { 8, 320, 169, 25 }, controlFont);
 
+    Button5 = makeButton(
+        QStringLiteral("Button5"), QStringLiteral("История"), this, { 8, kLaterRowTop, 97, 25 }, controlFont);
+    Button6 = makeButton(QStringLiteral("Button6"), QStringLiteral("Статистика"), this,
+        { 113, kLaterRowTop, 97, 25 }, controlFont);
+    Button7 = makeButton(QStringLiteral("Button7"), QStringLiteral("Экспорт…"), this,
+        { 218, kLaterRowTop, 97, 25 }, controlFont);
+    m_chooseExportFile = askExportFile;
+    History = new HistoryWindow(this);
+    StatisticsForm = new StatisticsWindow(this);
+
     setTabOrder(StringGrid1, Edit1);
     setTabOrder(Edit1, Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
     setTabOrder(Button3, Button4);
+    setTabOrder(Button4, Button5);
+    setTabOrder(Button5, Button6);
+    setTabOrder(Button6, Button7);
 
     onClick(Button1, &TForm8::Button1Click);
     onClick(Button2, &TForm8::Button2Click);
     onClick(Button3, &TForm8::Button3Click);
     onClick(Button4, &TForm8::Button4Click);
+    onClick(Button5, &TForm8::Button5Click);
+    onClick(Button6, &TForm8::Button6Click);
+    onClick(Button7, &TForm8::Button7Click);
 }
 
 void TForm8::FormShow()
@@ -116,6 +153,8 @@ void TForm8::Button3Click()
 {
     StringGrid1->accounts()->clear();
     Edit1->clear();
+    History->hide();
+    StatisticsForm->hide();
     Close();
 }
 
@@ -131,4 +170,39 @@ void TForm8::Button4Click()
     if (stale)
         Messages::show(
             QStringLiteral("Список устарел: эта запись уже удалена или изменена. Список обновлён."));
+}
+
+void TForm8::Button5Click()
+{
+    const auto account = StringGrid1->account(StringGrid1->topSelectedRow());
+    if (!account) {
+        Messages::show(QStringLiteral("Выберите запись в таблице"));
+        return;
+    }
+    History->showAccount(*account);
+    History->show();
+    History->raise();
+}
+
+void TForm8::Button6Click()
+{
+    StatisticsForm->refresh();
+    StatisticsForm->show();
+    StatisticsForm->raise();
+}
+
+void TForm8::Button7Click()
+{
+    // Exactly the rows on view: after a search, only those found.
+    const AccountTableModel* grid = StringGrid1->accounts();
+    QVector<Account> shown;
+    for (int row = 0; row < grid->accountCount(); ++row)
+        shown.append(*grid->account(row));
+    const QString path = m_chooseExportFile(this);
+    if (path.isEmpty())
+        return;
+    QueryComponent bank;
+    bank.setConnectionString(ConnectionString::forBank());
+    ResultsExport::write(path, ResultsExport::collect(ADOQuery1, bank, shown));
+    Messages::show(QStringLiteral("Таблица сохранена: %1").arg(QDir::toNativeSeparators(path)));
 }

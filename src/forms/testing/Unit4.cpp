@@ -2,9 +2,16 @@
 
 #include "core/accounts/accountstore.h"
 #include "core/data/connectionstring.h"
+#include "core/data/programfolder.h"
 #include "core/data/programlocale.h"
+#include "core/reader/topics.h"
+#include "core/results/attempts.h"
+#include "core/results/statistics.h"
 #include "forms/kit/messages.h"
+#include "forms/kit/registry.h"
 #include "forms/kit/windowplacement.h"
+#include "forms/reader/Unit2.h"
+#include "forms/reader/cppwebbrowser.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -123,6 +130,17 @@ TForm4::TForm4()
         QRect(8, 24, 185, 25));
     Panel1->hide();
 
+    // Between the answer controls and the result panel, in the band above the question area.
+    TopicLink = new QLabel(this);
+    TopicLink->setObjectName(QStringLiteral("TopicLink"));
+    TopicLink->setAccessibleName(QStringLiteral("Повторить тему"));
+    TopicLink->setGeometry(412, 96, 212, 46);
+    TopicLink->setWordWrap(true);
+    TopicLink->setTextFormat(Qt::RichText);
+    TopicLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    TopicLink->hide();
+    Failure::connect(TopicLink, &QLabel::linkActivated, this, &TForm4::TopicLinkActivated);
+
     m_navigator = new QButtonGroup(this);
     m_navigator->setObjectName(QStringLiteral("vop"));
     m_navigator->setExclusive(false);
@@ -176,6 +194,7 @@ void TForm4::FormCreate()
 {
     // Until this set-up has loaded its questions, nothing may act on them or store a result.
     m_session.begin(0);
+    m_attemptStored = false;
 
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     m_memoHeight = screen ? std::max(0, screen->geometry().height() - kControlBand) : 0;
@@ -193,6 +212,7 @@ void TForm4::FormCreate()
     Edit1->hide();
     Button8->hide();
     Panel1->hide();
+    TopicLink->hide();
     Memo1->clear();
 
     m_session.begin(n);
@@ -203,9 +223,11 @@ void TForm4::FormCreate()
         return;
     }
 
-    m_session.draw(static_cast<std::uint32_t>(m_clock()));
+    m_started = m_clock();
+    m_session.draw(static_cast<std::uint32_t>(m_started));
     // The whole bank, however large: the tables grow with it.
     m_session.load(Bank::load(ADOQuery1, n));
+    m_pages = Statistics::pages(ADOQuery1);
 }
 
 void TForm4::buildNavigator(int slotTotal)
@@ -271,8 +293,22 @@ void TForm4::vopClick(QAbstractButton* Sender)
     for (int k = 0; k < 5; ++k)
         colour(shape(k), Qt::yellow);
 
+    TopicLink->hide();
     if (!finished)
         return;
+
+    // A mistake points at the page that teaches it, when the bank names one the tree has.
+    if (!m_session.isRightAt(i)) {
+        const int page = m_pages.value(question->id, 0);
+        const QString title = Statistics::topicTitle(page);
+        if (!title.isEmpty()) {
+            TopicLink->setText(QStringLiteral("<a href=\"page:%1\">Повторить тему: %2</a>")
+                                   .arg(page)
+                                   .arg(title.toHtmlEscaped()));
+            TopicLink->setToolTip(title);
+            TopicLink->show();
+        }
+    }
 
     // The review: the right letter in green, the recorded one (if another) stays yellow.
     const int rightLetter = TestSession::letterIndex(right);
@@ -342,10 +378,34 @@ void TForm4::Button6Click()
     Label1->setText(QString::number(right));
     Label1->adjustSize();
 
-    AccountStore(ADOQuery2).storeResult(StudentLogin, right, ProgramLocale::today());
+    // Finishing again repeats the designed update only: it is the same attempt.
+    if (m_attemptStored) {
+        AccountStore(ADOQuery2).storeResult(StudentLogin, right, ProgramLocale::today());
+        return;
+    }
+    Attempt attempt;
+    attempt.login = StudentLogin;
+    attempt.started = attemptTime(m_started);
+    attempt.finished = attemptTime(m_clock());
+    attempt.score = right;
+    attempt.total = m_session.slotTotal();
+    AttemptStore(ADOQuery2).store(attempt, givenAnswers(m_session), ProgramLocale::today());
+    m_attemptStored = true;
 }
 
 void TForm4::Button9Click()
 {
     Close();
+}
+
+void TForm4::TopicLinkActivated(const QString& link)
+{
+    const int page = link.section(QLatin1Char(':'), 1).toInt();
+    const QString address = PageRule::address(ProgramFolder::path(), page);
+    if (address.isEmpty() || !Form2)
+        return;
+    Form2->CppWebBrowser1->Navigate(address);
+    Form2->Show();
+    Form2->raise();
+    Form2->activateWindow();
 }

@@ -4,6 +4,7 @@
 #include "core/testing/testsession.h"
 #include "forms/kit/window.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -42,6 +43,8 @@ public:
     QLabel* Label4;
     QLabel* Label1;
     QPushButton* Button7;
+    // In the review of a wrongly answered question: "Повторить тему: …", opening its page in the textbook.
+    QLabel* TopicLink;
     QueryComponent ADOQuery1; // db1.mdb
     QueryComponent ADOQuery2; // User.mdb
 
@@ -62,6 +65,7 @@ public:
     void Button8Click();
     void Button9Click();
     void SetAnswer(const QString& answer);
+    void TopicLinkActivated(const QString& link);
 
     // The draw is seeded from this clock; tests fix it to repeat a draw.
     void setClock(TestSession::Clock clock) { m_clock = std::move(clock); }
@@ -85,4 +89,7 @@ private:
     TestSession m_session;
     int m_memoHeight = 0;
     TestSession::Clock m_clock = TestSession::systemClock();
+    qint64 m_started = 0; // when the questions of this test were drawn
+    bool m_attemptStored = false;
+    QHash<qint64, int> m_pages; // question id -> page of its topic
 };

@@ -48,6 +48,9 @@ dpkg-deb --contents "$DEB" >"$WORK/contents"
 has() { grep -Eq -- "$1" "$WORK/contents" || fail "no entry matching: $1"; }
 has '^-rwxr-xr-x root/root .* \./opt/uchebnik/uchebnik$'
 has '^-rwxr-xr-x root/root .* \./opt/uchebnik/uchebnik-teacher-password$'
+has '^-rwxr-xr-x root/root .* \./opt/uchebnik/uchebnik-bank$'
+has '^-rwxr-xr-x root/root .* \./opt/uchebnik/uchebnik-results$'
+has '^-rw-r--r-- root/root .* \./opt/uchebnik/search\.db$'
 has '^lrwxrwxrwx root/root .* \./usr/bin/uchebnik -> /opt/uchebnik/uchebnik$'
 has '^-rw-r--r-- root/root .* \./opt/uchebnik/html/index\.htm$'
 has '^-rw-r--r-- root/root .* \./opt/uchebnik/html/manual/install\.htm$'

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 
@@ -717,6 +718,71 @@ private slots:
         // The review still shows the result on screen.
         QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("1"));
     }
+    // After finishing, each topic of the test says in the tree how many of its questions were right;
+    // the marks go when another student signs in, and stay for the same one.
+    void topicMarksInTheTree()
+    {
+        start(ProgramFolderFixture::numberedBank(40), false);
+        m_folder->addAccount("Петров", "ИВТ", "1", "petrov", "pw");
+        m_folder->addAccount("Сидоров", "ИВТ", "1", "sidorov", "pw");
+        // Odd ids are of page 14, even ids of page 1.
+        m_folder->exec(
+            "db1.mdb", "create table question_pages(question integer primary key, page integer not null)");
+        m_folder->exec("db1.mdb",
+            "insert into question_pages select id, case when id % 2 = 1 then 14 else 1 end from test");
+        QCOMPARE(
+            m_folder->scalar("db1.mdb", "select count(*) from question_pages where page = 14").toInt(), 20);
+        QCOMPARE(
+            m_folder->scalar("db1.mdb", "select count(*) from question_pages where page = 1").toInt(), 20);
+        Form4->StudentLogin = "petrov";
+        QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
+        // Three right answers on page 14 (odd ids, bank position even), one on page 1.
+        const QVector<int> map = slotMap();
+        int rightOn14 = 0, rightOn1 = 0;
+        for (int slot = 0; slot < 40; ++slot) {
+            const bool page14 = (map[slot] + 1) % 2 == 1;
+            if ((page14 && rightOn14 < 3) || (!page14 && rightOn1 < 1)) {
+                show(slot);
+                QTest::mouseClick(letterButton(map[slot] % 5), Qt::LeftButton);
+                ++(page14 ? rightOn14 : rightOn1);
+            }
+        }
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+        auto* tree = control<TopicTree>(Form2, "TreeView1");
+        // The mark of the page's topic; a tooltip that does not end in it shows as a mismatch.
+        auto markOf = [&](int page) -> QString {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                if ((*it)->childCount() > 0 || (*it)->data(0, TForm2::kPageRole).toInt() != page)
+                    continue;
+                const QString mark = (*it)->data(0, TForm2::kMarkRole).toString();
+                const QString tip = (*it)->toolTip(0);
+                if (mark.isEmpty())
+                    return tip == (*it)->text(0) ? QString() : QStringLiteral("tooltip: ") + tip;
+                return tip == (*it)->text(0) + QLatin1Char('\n') + mark ? mark
+                                                                        : QStringLiteral("tooltip: ") + tip;
+            }
+            return QStringLiteral("no topic");
+        };
+        QCOMPARE(markOf(14), QStringLiteral("верно 3 из 20"));
+        QCOMPARE(markOf(1), QStringLiteral("верно 1 из 20"));
+        QCOMPARE(markOf(2), QString());
+
+        auto signIn = [&](const QString& login) {
+            Form4->Close();
+            Form5->Show();
+            typeInto(control<QLineEdit>(Form5, "Edit1"), login);
+            typeInto(control<QLineEdit>(Form5, "Edit2"), "pw");
+            QTest::mouseClick(control<QPushButton>(Form5, "Button1"), Qt::LeftButton);
+            QCOMPARE(Form4->StudentLogin, login);
+        };
+        signIn("PETROV");
+        QCOMPARE(markOf(14), QStringLiteral("верно 3 из 20"));
+        signIn("sidorov");
+        QCOMPARE(markOf(14), QString());
+        QCOMPARE(markOf(1), QString());
+        QVERIFY(m_log->errors.isEmpty());
+    }
+
     // In the review a wrong answer whose question names a page of the tree links to that page; a right
     // answer, and a question without a page, show no link. The link opens the page in the textbook.
     void mistakeLinksToItsPage()

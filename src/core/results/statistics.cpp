@@ -1,5 +1,7 @@
 #include "core/results/statistics.h"
 
+#include "core/testing/testsession.h"
+
 #include "core/data/queries.h"
 #include "core/data/querycomponent.h"
 #include "core/reader/topics.h"
@@ -106,4 +108,20 @@ QVector<Statistics::TopicRow> Statistics::topics(const QVector<QuestionRow>& row
         }
     }
     return result;
+}
+
+QVector<Statistics::TopicRow> Statistics::topics(const TestSession& session, const QHash<qint64, int>& pages)
+{
+    QVector<QuestionRow> rows;
+    if (!session.isReady())
+        return {};
+    for (int slot = 0; slot < session.slotTotal(); ++slot) {
+        QuestionRow row;
+        row.question = session.question(slot).id;
+        row.asked = 1;
+        row.right = session.isRightAt(slot) ? 1 : 0;
+        row.page = pages.value(row.question, 0);
+        rows.append(row);
+    }
+    return topics(rows);
 }

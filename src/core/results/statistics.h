@@ -5,6 +5,7 @@
 #include <QVector>
 
 class QueryComponent;
+class TestSession;
 
 // Over every stored answer: how each question fares, and each topic of the tree.
 namespace Statistics {
@@ -39,5 +40,7 @@ void assignPages(QVector<QuestionRow>& rows, const QHash<qint64, int>& pages);
 QString topicTitle(int page);
 // One row per topic of the tree whose questions were asked, in the tree's order.
 QVector<TopicRow> topics(const QVector<QuestionRow>& rows);
+// The same for the questions of one test, answered as the session holds them.
+QVector<TopicRow> topics(const TestSession& session, const QHash<qint64, int>& pages);
 
 }

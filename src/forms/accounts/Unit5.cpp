@@ -1,11 +1,13 @@
 #include "forms/accounts/Unit5.h"
 
 #include "core/accounts/accountstore.h"
+#include "core/data/casefold.h"
 #include "core/data/connectionstring.h"
 #include "forms/accounts/Unit6.h"
 #include "forms/kit/messages.h"
 #include "forms/kit/registry.h"
 #include "forms/kit/windowplacement.h"
+#include "forms/reader/Unit2.h"
 #include "forms/testing/Unit4.h"
 
 #include <QLabel>
@@ -82,6 +84,9 @@ void TForm5::Button1Click()
         Failure::guard([] { Form4->FormCreate(); });
     Form4->Show();
     Close();
+    // The marks of the last test in the topic tree belong to its student.
+    if (Form2 && CaseFold::fold(Form4->StudentLogin) != CaseFold::fold(Edit1->text()))
+        Form2->clearTopicMarks();
     Form4->StudentLogin = Edit1->text();
     Edit1->clear();
     Edit2->clear();

@@ -452,3 +452,28 @@ void TForm2::N8Click()
 {
     Form10->Show();
 }
+
+void TForm2::showTopicMarks(const QVector<Statistics::TopicRow>& topics)
+{
+    clearTopicMarks();
+    QHash<int, QString> marks;
+    for (const Statistics::TopicRow& topic : topics)
+        marks.insert(topic.page, QStringLiteral("верно %1 из %2").arg(topic.right).arg(topic.asked));
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
+        const auto mark = marks.constFind((*it)->data(0, kPageRole).toInt());
+        if (mark == marks.cend() || (*it)->childCount() > 0)
+            continue;
+        (*it)->setData(0, kMarkRole, *mark);
+        (*it)->setToolTip(0, (*it)->text(0) + QLatin1Char('\n') + *mark);
+    }
+}
+
+void TForm2::clearTopicMarks()
+{
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
+        if ((*it)->data(0, kMarkRole).isValid()) {
+            (*it)->setData(0, kMarkRole, QVariant());
+            (*it)->setToolTip(0, (*it)->text(0));
+        }
+    }
+}

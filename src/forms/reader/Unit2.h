@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/results/statistics.h"
 #include "forms/kit/window.h"
 
 #include "core/reader/history.h"
@@ -66,6 +67,11 @@ public:
     QAction* PdfItem;
     QAction* SearchItem;
     SearchPanel* Search;
+
+    // After a finished test: each topic of it says in its tooltip how many of its questions were right.
+    void showTopicMarks(const QVector<Statistics::TopicRow>& topics);
+    void clearTopicMarks();
+    static constexpr int kMarkRole = Qt::UserRole + 2;
 
     void TreeView1Click();
     void N2Click();

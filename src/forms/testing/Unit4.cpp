@@ -377,6 +377,8 @@ void TForm4::Button6Click()
 
     Label1->setText(QString::number(right));
     Label1->adjustSize();
+    if (Form2)
+        Form2->showTopicMarks(Statistics::topics(m_session, m_pages));
 
     // Finishing again repeats the designed update only: it is the same attempt.
     if (m_attemptStored) {

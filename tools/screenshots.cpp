@@ -5,6 +5,9 @@
 #include "core/data/connectionstring.h"
 #include "core/data/programfolder.h"
 #include "core/data/querycomponent.h"
+#include "core/results/accounttablemodel.h"
+#include "core/testing/bank.h"
+#include "core/testing/testsession.h"
 #include "forms/accounts/Unit5.h"
 #include "forms/accounts/Unit6.h"
 #include "forms/accounts/Unit7.h"
@@ -15,18 +18,25 @@
 #include "forms/reader/Unit10.h"
 #include "forms/reader/Unit2.h"
 #include "forms/reader/cppwebbrowser.h"
+#include "forms/reader/searchpanel.h"
 #include "forms/results/Unit8.h"
+#include "forms/results/historywindow.h"
+#include "forms/results/statisticswindow.h"
+#include "forms/results/stringgrid.h"
 #include "forms/shell/Unit3.h"
 #include "forms/shell/Unit9.h"
 #include "forms/testing/Unit4.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,6 +45,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace {
 QString outDir;
@@ -103,6 +115,48 @@ void addSampleAccounts()
     }
 }
 
+// Signs in as a sample student and finishes a whole test, so that the attempt and its answers are
+// stored by the tester itself. The clock sets when it was taken; a student who knows the subject
+// answers most questions right: every `wrongEvery`-th goes wrong.
+void takeTest(const char* login, qint64 startedAt, int wrongEvery)
+{
+    // The right answers, found by the text the tester shows.
+    QHash<QString, QString> rightAnswers;
+    {
+        QueryComponent bank;
+        bank.setConnectionString(ConnectionString::forBank());
+        for (const Question& q : Bank::load(bank, Bank::count(bank)))
+            rightAnswers.insert(TestSession::displayText(q), q.answer);
+    }
+    qint64 now = startedAt;
+    // Each reading of the clock is some minutes later, so the attempt lasts a while as a real one does.
+    Form4->setClock([&now] { return now += 17 * 60; });
+    Form5->Show();
+    Form5->Edit1->setText(QString::fromUtf8(login));
+    Form5->Edit2->setText(QStringLiteral("пароль"));
+    Form5->Button1->click();
+    const auto& navigator = Form4->navigator();
+    QPushButton* const letters[] = { Form4->Button1, Form4->Button2, Form4->Button3, Form4->Button4 };
+    for (int i = 0; i < navigator.size(); ++i) {
+        navigator[i]->click();
+        const bool wrong = i % wrongEvery == wrongEvery - 1;
+        const QString right = rightAnswers.value(Form4->Memo1->toPlainText());
+        if (Form4->Edit1->isVisible()) {
+            Form4->Edit1->setText(wrong || right.isEmpty() ? QString::number(i % 3 + 2) : right);
+            Form4->Button8->click();
+        } else {
+            const int letter = TestSession::letterIndex(right);
+            if (!wrong && letter >= 0)
+                (letter < 4 ? letters[letter] : Form4->Button5)->click();
+            else
+                letters[i % 4 == letter ? (i + 1) % 4 : i % 4]->click();
+        }
+    }
+    Form4->Button6->click();
+    Form4->Button9->click();
+    Form4->setClock(TestSession::systemClock());
+}
+
 void hideAllBut(QWidget* keep)
 {
     for (QWidget* w : QList<QWidget*> { Form9, Form2, Form3, Form4, Form5, Form6, Form7, Form8, Form10 }) {
@@ -145,6 +199,17 @@ int main(int argc, char** argv)
     waitForLoad(Form2->CppWebBrowser1);
     shoot(Form2, "textbook.png");
 
+    // The search panel over the page, with the first page found opened and its words marked.
+    Form2->SearchItemClick();
+    Form2->Search->SearchEdit->setText(QStringLiteral("алгоритмы"));
+    Form2->Search->search();
+    if (QListWidgetItem* first = Form2->Search->SearchResults->item(0)) {
+        emit Form2->Search->SearchResults->itemClicked(first);
+        waitForLoad(Form2->CppWebBrowser1);
+    }
+    shoot(Form2, "search.png");
+    Form2->Search->hide();
+
     Form3->Show();
     hideAllBut(Form3);
     shoot(Form3, "about.png");
@@ -186,9 +251,27 @@ int main(int argc, char** argv)
     navigator[3]->click();
     shoot(Form4, "tester-question.png");
     Form4->Button6->click();
-    navigator[1]->click();
+    // A wrongly answered question with letters, so that both frames and its «Повторить тему» link
+    // show; the one with the shortest topic title, which the link's box holds whole.
+    int review = 1;
+    std::optional<std::pair<bool, qsizetype>> best; // an open question, the length of the link
+    for (int i = 0; i < navigator.size(); ++i) {
+        navigator[i]->click();
+        const std::pair<bool, qsizetype> key { Form4->Edit1->isVisible(), Form4->TopicLink->text().size() };
+        if (Form4->TopicLink->isVisible() && (!best || key < *best)) {
+            review = i;
+            best = key;
+        }
+    }
+    navigator[review]->click();
     shoot(Form4, "tester-review.png");
     Form4->Button9->click();
+
+    // Two attempts of one student, yesterday and a better one today (the date the results table shows),
+    // for the history and the statistics.
+    const QDate today = QDate::currentDate();
+    takeTest("smirnova", QDateTime(today.addDays(-1), QTime(10, 5)).toSecsSinceEpoch(), 4);
+    takeTest("smirnova", QDateTime(today, QTime(9, 15)).toSecsSinceEpoch(), 7);
 
     Form7->Show();
     hideAllBut(Form7);
@@ -214,6 +297,19 @@ int main(int argc, char** argv)
     Form7->Button1->click();
     hideAllBut(Form8);
     shoot(Form8, "results.png");
+
+    const AccountTableModel* grid = Form8->StringGrid1->accounts();
+    for (int row = 0; row < grid->accountCount(); ++row) {
+        if (grid->account(row)->login == QLatin1String("smirnova"))
+            Form8->StringGrid1->selectRow(row);
+    }
+    Form8->Button5->click();
+    shoot(Form8->History, "history.png");
+    Form8->History->hide();
+
+    Form8->Button6->click();
+    shoot(Form8->StatisticsForm, "statistics.png");
+    Form8->StatisticsForm->hide();
 
     Startup::destroyWindows();
     return 0;

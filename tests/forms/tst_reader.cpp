@@ -575,7 +575,7 @@ private Q_SLOTS:
         const auto titles = [results] {
             QStringList t;
             for (int i = 0; i < results->count(); ++i)
-                t << results->item(i)->text();
+                t << results->item(i)->data(Qt::AccessibleTextRole).toString();
             return t;
         };
         // As the reader types, after a pause: another form of the word, another case.

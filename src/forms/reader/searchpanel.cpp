@@ -33,6 +33,7 @@ SearchPanel::SearchPanel(QWidget* parent)
     SearchResults->setObjectName(QStringLiteral("SearchResults"));
     SearchResults->setAccessibleName(QStringLiteral("Найденные страницы"));
     SearchResults->setWordWrap(true);
+    SearchResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SearchResults->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     auto* top = new QHBoxLayout;
@@ -86,6 +87,7 @@ void SearchPanel::search()
     const QList<SearchHit> hits = m_index->search(typed);
     if (hits.isEmpty()) {
         auto* none = new QListWidgetItem(QStringLiteral("Ничего не найдено"), SearchResults);
+        none->setData(Qt::AccessibleTextRole, none->text());
         none->setFlags(Qt::NoItemFlags);
         return;
     }
@@ -94,8 +96,8 @@ void SearchPanel::search()
         auto* item = new QListWidgetItem(SearchResults);
         item->setData(kPageRole, hit.page);
         item->setData(kMatchRole, hit.matches.value(0));
-        // The plain text serves assistive tools; the label shows the marked words.
-        item->setText(hit.title);
+        // The title serves assistive tools and the tests; the label alone is painted, with the marked words.
+        item->setData(Qt::AccessibleTextRole, hit.title);
         item->setToolTip(hit.title);
         auto* label = new QLabel(
             QStringLiteral("<b>%1</b><br><small>%2</small>").arg(hit.title.toHtmlEscaped(), hit.snippet),

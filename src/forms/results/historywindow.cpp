@@ -57,6 +57,10 @@ HistoryWindow::HistoryWindow(QWidget* parent)
             QStringLiteral("Верно") },
         this);
     AnswerGrid->setWordWrap(true);
+    // The question takes the room left; the short columns fit their headings and answers.
+    AnswerGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < 4; ++c)
+        AnswerGrid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(AccountLabel);

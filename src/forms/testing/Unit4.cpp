@@ -14,6 +14,7 @@
 #include "forms/reader/cppwebbrowser.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -302,9 +303,15 @@ void TForm4::vopClick(QAbstractButton* Sender)
         const int page = m_pages.value(question->id, 0);
         const QString title = Statistics::topicTitle(page);
         if (!title.isEmpty()) {
-            TopicLink->setText(QStringLiteral("<a href=\"page:%1\">Повторить тему: %2</a>")
-                                   .arg(page)
-                                   .arg(title.toHtmlEscaped()));
+            // Two lines of the box at most: a long title is cut, and the tooltip holds it whole.
+            const QString prefix = QStringLiteral("Повторить тему: ");
+            const QFontMetrics metrics(TopicLink->font());
+            const int room
+                = 2 * TopicLink->width() - metrics.horizontalAdvance(prefix) - 8 * metrics.averageCharWidth();
+            TopicLink->setText(
+                QStringLiteral("<a href=\"page:%1\">%2%3</a>")
+                    .arg(page)
+                    .arg(prefix, metrics.elidedText(title, Qt::ElideRight, room).toHtmlEscaped()));
             TopicLink->setToolTip(title);
             TopicLink->show();
         }

@@ -16,16 +16,6 @@ class TestAttempts : public QObject
     Q_OBJECT
 
 private:
-    static QString failureOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const DataError& e) {
-            return e.message();
-        }
-        return {};
-    }
-
     static Attempt attemptOf(const QString& login, int score, int total, const QString& finished)
     {
         Attempt a;
@@ -205,7 +195,7 @@ private Q_SLOTS:
             = folder.rows("User.mdb", "select name, sql from sqlite_master order by name");
         const int attemptsBefore = upgraded ? 1 : 0;
 
-        const QString message = failureOf([&] {
+        const QString message = dataFailureOf([&] {
             AttemptStore(users).store(attemptOf("a", 1, 2, "2026-12-16T10:00:00"),
                 { { 1, "q1", "A", "A", true }, { 2, "q2", "boom", "B", false } }, "16.12.2026");
         });

@@ -32,16 +32,6 @@ class TestData : public QObject
 private:
     static QString users(ProgramFolderFixture&) { return ConnectionString::forUsers(); }
 
-    static QString failureOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const DataError& e) {
-            return e.message();
-        }
-        return {};
-    }
-
 private Q_SLOTS:
     void connectionString_data()
     {
@@ -225,10 +215,10 @@ private Q_SLOTS:
         QueryComponent query;
         query.setConnectionString(ConnectionString::forUsers());
         // Missing file: a failure naming it, and the file is not created.
-        QString message = failureOf([&] { AccountStore(query).count(); });
+        QString message = dataFailureOf([&] { AccountStore(query).count(); });
         QVERIFY2(message.contains("User.mdb"), qPrintable(message));
         QVERIFY(!QFile::exists(folder.file("User.mdb")));
-        message = failureOf([&] { AccountStore(query).storeResult("a", 1, "d"); });
+        message = dataFailureOf([&] { AccountStore(query).storeResult("a", 1, "d"); });
         QVERIFY2(message.contains("User.mdb"), qPrintable(message));
         QVERIFY(!QFile::exists(folder.file("User.mdb")));
 
@@ -236,7 +226,7 @@ private Q_SLOTS:
         folder.writeText("db1.mdb", "this is not a database, just some text that is long enough\n");
         QueryComponent bank;
         bank.setConnectionString(ConnectionString::forBank());
-        message = failureOf([&] { Bank::count(bank); });
+        message = dataFailureOf([&] { Bank::count(bank); });
         QVERIFY2(
             message.contains("db1.mdb") && message.contains("не является базой данных"), qPrintable(message));
 
@@ -254,13 +244,13 @@ private Q_SLOTS:
             db.close();
         }
         QSqlDatabase::removeDatabase("broken");
-        message = failureOf([&] { AccountStore(query).list(1); });
+        message = dataFailureOf([&] { AccountStore(query).list(1); });
         QVERIFY2(message.contains("dat") && message.contains("User.mdb"), qPrintable(message));
         // No users table at all.
         folder.makeBank({});
         QueryComponent wrong;
         wrong.setConnectionString(ConnectionString::compose(folder.path(), "db1.mdb"));
-        message = failureOf([&] { AccountStore(wrong).count(); });
+        message = dataFailureOf([&] { AccountStore(wrong).count(); });
         QVERIFY2(message.contains("users"), qPrintable(message));
     }
 
@@ -280,7 +270,7 @@ private Q_SLOTS:
         query.setConnectionString(ConnectionString::forUsers());
         QCOMPARE(AccountStore(query).signInCount("ghost", "pw"), 0);
         folder.exec("User.mdb", "insert into users(fam, log) values('G', 'ghost')");
-        QVERIFY(!failureOf([&] { AccountStore(query).signInCount("ghost", "pw"); }).isEmpty());
+        QVERIFY(!dataFailureOf([&] { AccountStore(query).signInCount("ghost", "pw"); }).isEmpty());
     }
 
     void listingStopsAtTheEnd()
@@ -329,7 +319,7 @@ private Q_SLOTS:
         });
         QueryComponent writer;
         writer.setConnectionString(ConnectionString::forUsers());
-        const QString message = failureOf([&] { AccountStore(writer).storeResult("a", 40, "d"); });
+        const QString message = dataFailureOf([&] { AccountStore(writer).storeResult("a", 40, "d"); });
         release.join();
         sqlite3_close(other);
         QVERIFY2(message.isEmpty(), qPrintable(message));
@@ -345,7 +335,7 @@ private Q_SLOTS:
         query.setSql("select count(*) from users;");
         query.open();
         // The statement is never replaced on an open component.
-        QVERIFY(!failureOf([&] { query.setSql("select 1;"); }).isEmpty());
+        QVERIFY(!dataFailureOf([&] { query.setSql("select 1;"); }).isEmpty());
         query.close();
         query.close();
         query.setSql("select null, 7, 'x';");
@@ -355,7 +345,7 @@ private Q_SLOTS:
         QCOMPARE(query.asString(2), QStringLiteral("x"));
         query.next();
         QVERIFY(query.eof());
-        QVERIFY(!failureOf([&] { query.asString(0); }).isEmpty());
+        QVERIFY(!dataFailureOf([&] { query.asString(0); }).isEmpty());
     }
 
     // An account whose password was put in by hand, in the clear: compared exactly, and once it has
@@ -553,12 +543,12 @@ private Q_SLOTS:
         QCOMPARE(Bank::count(query), 5);
         // Removed: a failure naming it, and no file is made.
         folder.remove("db1.mdb");
-        const QString message = failureOf([&] { Bank::count(query); });
+        const QString message = dataFailureOf([&] { Bank::count(query); });
         QVERIFY2(message.contains("db1.mdb"), qPrintable(message));
         QVERIFY(!QFile::exists(folder.file("db1.mdb")));
         // A connection that failed is opened anew once the file is good again.
         folder.writeText("db1.mdb", "this is not a database, just some text that is long enough\n");
-        QVERIFY(!failureOf([&] { Bank::count(query); }).isEmpty());
+        QVERIFY(!dataFailureOf([&] { Bank::count(query); }).isEmpty());
         folder.makeBank(ProgramFolderFixture::numberedBank(2));
         QCOMPARE(Bank::count(query), 2);
         QCOMPARE(Bank::load(query, 2).size(), 2);
@@ -636,7 +626,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(QString, fault);
         QVector<Question> rows;
-        const QString message = failureOf([&] { rows = BankSource::parse(text, "bank.txt"); });
+        const QString message = dataFailureOf([&] { rows = BankSource::parse(text, "bank.txt"); });
         if (fault.isEmpty()) {
             QVERIFY2(message.isEmpty(), qPrintable(message));
             QCOMPARE(rows.size(), count);

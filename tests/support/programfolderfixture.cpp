@@ -2,6 +2,7 @@
 
 #include "core/accounts/passwordhash.h"
 #include "core/accounts/teachersettings.h"
+#include "core/data/dataerror.h"
 #include "core/data/programfolder.h"
 #include "core/data/schema.h"
 
@@ -174,4 +175,14 @@ void ProgramFolderFixture::copyPages() const
         QDir().mkpath(QFileInfo(to).path());
         QFile::copy(from, to);
     }
+}
+
+QString dataFailureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const DataError& e) {
+        return e.message();
+    }
+    return {};
 }

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <functional>
+
 // A temporary program folder (its path holds a blank and Cyrillic letters) with real database files,
 // made with the program's own schema; the program is pointed at it for the fixture's life.
 class ProgramFolderFixture
@@ -43,3 +45,6 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
 };
+
+// The message of the DataError an action throws; empty when it throws none.
+QString dataFailureOf(const std::function<void()>& action);

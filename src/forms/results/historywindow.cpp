@@ -2,6 +2,7 @@
 
 #include "core/data/connectionstring.h"
 #include "forms/kit/messages.h"
+#include "forms/kit/readonlygrid.h"
 
 #include <QDateTime>
 #include <QHeaderView>
@@ -13,23 +14,10 @@ namespace {
 QTableWidget* makeGrid(
     const QString& name, const QString& accessibleName, const QStringList& headers, QWidget* parent)
 {
-    auto* grid = new QTableWidget(0, int(headers.size()), parent);
-    grid->setObjectName(name);
-    grid->setAccessibleName(accessibleName);
-    grid->setHorizontalHeaderLabels(headers);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QTableWidget* grid = makeReadOnlyGrid(name, accessibleName, headers, parent);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
-}
-
-QTableWidgetItem* cell(const QString& text)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
 }
 
 QString shownTime(const QString& stored)
@@ -83,9 +71,9 @@ void HistoryWindow::showAccount(const Account& account)
         AttemptGrid->setRowCount(int(m_attempts.size()));
         for (int r = 0; r < m_attempts.size(); ++r) {
             const Attempt& a = m_attempts.at(r);
-            AttemptGrid->setItem(r, 0, cell(shownTime(a.started)));
-            AttemptGrid->setItem(r, 1, cell(shownTime(a.finished)));
-            AttemptGrid->setItem(r, 2, cell(QStringLiteral("%1 из %2").arg(a.score).arg(a.total)));
+            AttemptGrid->setItem(r, 0, readOnlyCell(shownTime(a.started)));
+            AttemptGrid->setItem(r, 1, readOnlyCell(shownTime(a.finished)));
+            AttemptGrid->setItem(r, 2, readOnlyCell(QStringLiteral("%1 из %2").arg(a.score).arg(a.total)));
         }
     }
     AttemptGrid->resizeColumnsToContents();
@@ -108,10 +96,10 @@ void HistoryWindow::openAttempt(int row)
     AnswerGrid->setRowCount(int(answers.size()));
     for (int r = 0; r < answers.size(); ++r) {
         const GivenAnswer& a = answers.at(r);
-        AnswerGrid->setItem(r, 0, cell(a.text));
-        AnswerGrid->setItem(r, 1, cell(a.given.isEmpty() ? QStringLiteral("(нет ответа)") : a.given));
-        AnswerGrid->setItem(r, 2, cell(a.right));
-        AnswerGrid->setItem(r, 3, cell(a.correct ? QStringLiteral("да") : QStringLiteral("нет")));
+        AnswerGrid->setItem(r, 0, readOnlyCell(a.text));
+        AnswerGrid->setItem(r, 1, readOnlyCell(a.given.isEmpty() ? QStringLiteral("(нет ответа)") : a.given));
+        AnswerGrid->setItem(r, 2, readOnlyCell(a.right));
+        AnswerGrid->setItem(r, 3, readOnlyCell(a.correct ? QStringLiteral("да") : QStringLiteral("нет")));
     }
     AnswerGrid->resizeRowsToContents();
 }

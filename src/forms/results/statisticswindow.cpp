@@ -3,6 +3,7 @@
 #include "core/data/connectionstring.h"
 #include "core/data/dataerror.h"
 #include "core/results/statistics.h"
+#include "forms/kit/readonlygrid.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -15,26 +16,11 @@ namespace {
 QTableWidget* makeGrid(
     const QString& name, const QString& accessibleName, const QStringList& headers, QWidget* parent)
 {
-    auto* grid = new QTableWidget(0, int(headers.size()), parent);
-    grid->setObjectName(name);
-    grid->setAccessibleName(accessibleName);
-    grid->setHorizontalHeaderLabels(headers);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->verticalHeader()->hide();
+    QTableWidget* grid = makeReadOnlyGrid(name, accessibleName, headers, parent);
     grid->horizontalHeader()->setSortIndicatorShown(true);
     // First shown by the first column, ascending: question ids, or topic pages in the tree's order.
     grid->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     return grid;
-}
-
-// Numbers are kept as numbers, so that a column sorts by value and not as text.
-QTableWidgetItem* cell(const QVariant& value)
-{
-    auto* item = new QTableWidgetItem;
-    item->setData(Qt::DisplayRole, value);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
 }
 
 // Percent with one decimal, as a number.
@@ -89,13 +75,13 @@ void StatisticsWindow::refresh()
     QuestionGrid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const Statistics::QuestionRow& q = rows.at(r);
-        QuestionGrid->setItem(r, Id, cell(q.question));
-        QuestionGrid->setItem(r, Text, cell(q.text));
-        QuestionGrid->setItem(r, Asked, cell(q.asked));
-        QuestionGrid->setItem(r, Right, cell(q.right));
-        QuestionGrid->setItem(r, Share, cell(percent(q.share())));
-        QuestionGrid->setItem(r, CommonWrong, cell(q.commonWrong));
-        QuestionGrid->setItem(r, Page, cell(q.page > 0 ? QVariant(q.page) : QVariant(QString())));
+        QuestionGrid->setItem(r, Id, readOnlyCell(q.question));
+        QuestionGrid->setItem(r, Text, readOnlyCell(q.text));
+        QuestionGrid->setItem(r, Asked, readOnlyCell(q.asked));
+        QuestionGrid->setItem(r, Right, readOnlyCell(q.right));
+        QuestionGrid->setItem(r, Share, readOnlyCell(percent(q.share())));
+        QuestionGrid->setItem(r, CommonWrong, readOnlyCell(q.commonWrong));
+        QuestionGrid->setItem(r, Page, readOnlyCell(q.page > 0 ? QVariant(q.page) : QVariant(QString())));
         if (q.right == 0 || q.right == q.asked) {
             const QColor colour = q.right == 0 ? QColor(255, 210, 210) : QColor(210, 245, 210);
             for (int c = 0; c < QuestionColumns; ++c)
@@ -111,11 +97,11 @@ void StatisticsWindow::refresh()
     TopicGrid->setRowCount(int(topics.size()));
     for (int r = 0; r < topics.size(); ++r) {
         const Statistics::TopicRow& t = topics.at(r);
-        TopicGrid->setItem(r, TopicPage, cell(t.page));
-        TopicGrid->setItem(r, Topic, cell(t.title));
-        TopicGrid->setItem(r, TopicAsked, cell(t.asked));
-        TopicGrid->setItem(r, TopicRight, cell(t.right));
-        TopicGrid->setItem(r, TopicShare, cell(percent(t.share())));
+        TopicGrid->setItem(r, TopicPage, readOnlyCell(t.page));
+        TopicGrid->setItem(r, Topic, readOnlyCell(t.title));
+        TopicGrid->setItem(r, TopicAsked, readOnlyCell(t.asked));
+        TopicGrid->setItem(r, TopicRight, readOnlyCell(t.right));
+        TopicGrid->setItem(r, TopicShare, readOnlyCell(percent(t.share())));
     }
     TopicGrid->setSortingEnabled(true);
     TopicGrid->resizeColumnsToContents();

@@ -7,6 +7,7 @@ PACKAGES=(
     qt6-base-dev qt6-webengine-dev libqt6sql6-sqlite
     libsqlite3-dev sqlite3 libsodium-dev libbenchmark-dev libstemmer-dev libxlsxwriter-dev
     python3 python3-openpyxl
+    postgresql libpq-dev libqt6sql6-psql openssl
     xvfb xauth xdotool imagemagick openbox wmctrl x11-utils
     fonts-dejavu-core fonts-liberation2
     dpkg-dev file lintian appstream desktop-file-utils

@@ -30,7 +30,7 @@ check "architecture" test "$(field Architecture)" = amd64
 depends=$(field Depends)
 echo "Depends: $depends"
 for need in libqt6core6 libqt6widgets6 libqt6webenginewidgets6 libqt6sql6 libsodium23 libc6 \
-    libqt6sql6-sqlite libqt6webenginecore6-bin fonts-liberation2 fonts-dejavu-core adduser; do
+    libqt6sql6-sqlite libqt6sql6-psql libpq5 libqt6webenginecore6-bin fonts-liberation2 fonts-dejavu-core adduser; do
     [[ ", $depends," == *", $need"[\ ,]* ]] || fail "Depends lacks $need"
 done
 for script in postinst postrm; do
@@ -50,6 +50,7 @@ has '^-rwxr-xr-x root/root .* \./opt/uchebnik/uchebnik$'
 has '^-rwxr-xr-x root/root .* \./opt/uchebnik/uchebnik-teacher-password$'
 has '^-rwxr-xr-x root/root .* \./opt/uchebnik/uchebnik-bank$'
 has '^-rwxr-xr-x root/root .* \./opt/uchebnik/uchebnik-results$'
+has '^-rwxr-xr-x root/root .* \./opt/uchebnik/uchebnik-server$'
 has '^-rw-r--r-- root/root .* \./opt/uchebnik/search\.db$'
 has '^lrwxrwxrwx root/root .* \./usr/bin/uchebnik -> /opt/uchebnik/uchebnik$'
 has '^-rw-r--r-- root/root .* \./opt/uchebnik/html/index\.htm$'

@@ -30,11 +30,13 @@ Run run(const QStringList& args)
     return result;
 }
 
+// " | explanation" only where there is one.
 QStringList shown(const QVector<Question>& questions)
 {
     QStringList lines;
     for (const Question& q : questions)
-        lines.append(q.text + " | " + q.options + " | " + q.answer);
+        lines.append(q.text + " | " + q.options + " | " + q.answer
+            + (q.explanation.isEmpty() ? QString() : " | " + q.explanation));
     return lines;
 }
 
@@ -60,7 +62,7 @@ const QByteArray kMixedGift = "\xEF\xBB\xBF// Все виды вопросов\r
                               "\r\n"
                               "Наименьшая единица информации? Ответ — одно слово. {=бит =bit}\r\n"
                               "\r\n"
-                              "Сколько битов в байте? {#8}\r\n"
+                              "Сколько битов в байте? {#8####Байт — восемь битов.}\r\n"
                               "\r\n"
                               "Чему равно число пи? {#3.14:0.01}\r\n"
                               "\r\n"
@@ -75,8 +77,9 @@ const QByteArray kMixedGift = "\xEF\xBB\xBF// Все виды вопросов\r
                               "Формула \\=A1+B1\\: что будет в C2? {=\\=A2+B2 ~\\=A1+B1}\r\n"
                               "\r\n"
                               "Просто описание.\r\n";
-const QByteArray kOwn = "# Тема\nВопрос: Сколько битов в байте?\nОтвет: 8\n\n"
-                        "Вопрос: Какое устройство служит для вывода?\nA) Мышь\nB) Монитор\nОтвет: B\n";
+const QByteArray kOwn
+    = "# Тема\nВопрос: Сколько битов в байте?\nОтвет: 8\nПояснение: Восемь битов составляют байт.\n\n"
+      "Вопрос: Какое устройство служит для вывода?\nA) Мышь\nB) Монитор\nОтвет: B\n";
 const QByteArray kAiken
     = "What is 2 + 2?\nA. 3\nB. 4\nANSWER: B\n\nToo many?\nA. a\nB. b\nC. c\nD. d\nE. e\nF. f\n"
       "ANSWER: A\n";
@@ -125,9 +128,10 @@ private Q_SLOTS:
                  "mixed.gift, строка 24: «Which are even?» — пропущен: несколько правильных вариантов",
                  "mixed.gift, строка 26: «Pick one.» — пропущен: больше пяти вариантов",
                  "mixed.gift, строка 30: «Просто описание.» — пропущен: описание",
-                 "mixed.gift: перенесено вопросов: 6, пропущено: 6",
+                 "mixed.gift: перенесено вопросов: 6, пропущено: 6, с пояснением: 1",
+                 "own.txt: перенесено вопросов: 2, пропущено: 0, с пояснением: 1",
                  "quiz.aiken, строка 6: «Too many?» — пропущен: больше пяти вариантов",
-                 "Итого перенесено вопросов: 9, пропущено: 7" })
+                 "Итого перенесено вопросов: 9, пропущено: 7, с пояснением: 2" })
             QVERIFY2(r.out.contains(line), qPrintable(line + "\n---\n" + r.out));
         // clang-format on
         QCOMPARE(r.out.count(QStringLiteral("пропущен:")), 7);
@@ -135,13 +139,14 @@ private Q_SLOTS:
         // The program's own reader finds every question, in the order of the files.
         const QStringList bank = shown(BankFile::read(file("db1.mdb")));
         QCOMPARE(bank,
-            QStringList({ "Сколько битов в байте? |  | 8",
+            QStringList({ "Сколько битов в байте? |  | 8 | Восемь битов составляют байт.",
                 "Какое устройство служит для вывода? | A) Мышь\nB) Монитор | B",
                 "Какое устройство служит для ввода звука? | A) Монитор\nB) Микрофон\nC) Принтер | B",
                 "Grant is _____ in Grant's tomb. | A) buried\nB) entombed\nC) living | B",
                 "Байт состоит из восьми битов. | A) Верно\nB) Неверно | A",
                 "Наименьшая единица информации? Ответ — одно слово. |  | бит",
-                "Сколько битов в байте? |  | 8", "Формула =A1+B1: что будет в C2? | A) =A2+B2\nB) =A1+B1 | A",
+                "Сколько битов в байте? |  | 8 | Байт — восемь битов.",
+                "Формула =A1+B1: что будет в C2? | A) =A2+B2\nB) =A1+B1 | A",
                 "What is 2 + 2? | A) 3\nB) 4 | B" }));
         // Readable by whoever runs the program, and no temporary file left beside it.
         QVERIFY(QFile::permissions(file("db1.mdb")) & QFileDevice::ReadOther);

@@ -97,7 +97,8 @@ QString folded(const QString& text)
 // The words that carry a question's meaning: four letters or more, folded, cut to a rough stem.
 QSet<QString> stems(const QString& text)
 {
-    static const QRegularExpression word(QStringLiteral("\\w{4,}"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression word(
+        QStringLiteral("\\w{4,}"), QRegularExpression::UseUnicodePropertiesOption);
     QSet<QString> set;
     QString lower = text.toLower();
     lower.replace(QChar(0x0451), QChar(0x0435));
@@ -205,6 +206,41 @@ private Q_SLOTS:
         QVERIFY2(open >= 25, qPrintable(QString::number(open)));
     }
 
+    // Explanations of the review come with the bank: each belongs to a question of it and is a sentence
+    // or two of its own, and every file of the source explains some of its questions.
+    void explanationsReachTheBank()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("explained"));
+        db.setDatabaseName(programDir() + QStringLiteral("db1.mdb"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral(
+            "select e.text, t.otvet from explanations e left join test t on t.id = e.question")));
+        int explained = 0;
+        while (q.next()) {
+            ++explained;
+            const QString text = q.value(0).toString();
+            QVERIFY2(!q.value(1).isNull(), qPrintable("no such question: " + text));
+            QVERIFY2(text.size() > 20 && text.endsWith(QLatin1Char('.')) && !text.contains(QLatin1Char('\n')),
+                qPrintable(text));
+        }
+        q.finish();
+        db.close();
+        QSqlDatabase::removeDatabase(QStringLiteral("explained"));
+        QVERIFY2(explained >= 30, qPrintable(QString::number(explained)));
+
+        const QDir sources(
+            qEnvironmentVariable("UCHEBNIK_SOURCE_DIR") + QStringLiteral("/content/questions"));
+        const QStringList files = sources.entryList({ QStringLiteral("*.txt") }, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString& name : files) {
+            bool valid = false;
+            const QString text = readUtf8(sources.filePath(name), &valid);
+            QVERIFY(valid);
+            QVERIFY2(text.count(QStringLiteral("\nПояснение: ")) >= 5, qPrintable(name));
+        }
+    }
+
     // No question asked twice: not the same text up to case, ё, blanks and end punctuation, and not
     // nearly the same words (three quarters of the stems shared), the way a copy with a new ending reads.
     void bankHasNoQuestionTwice()
@@ -248,7 +284,8 @@ private Q_SLOTS:
         }
         QVERIFY(choice > 0);
         QVERIFY2(4 * longest <= choice,
-            qPrintable(QStringLiteral("%1 of %2:\n").arg(longest).arg(choice) + which.join(QLatin1Char('\n'))));
+            qPrintable(
+                QStringLiteral("%1 of %2:\n").arg(longest).arg(choice) + which.join(QLatin1Char('\n'))));
     }
 
     // A typed answer is compared exactly, so the question says how to write it, in one of the forms

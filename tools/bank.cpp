@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -28,17 +29,25 @@ QVector<Question> readAll(const QStringList& files)
 {
     QVector<Question> questions;
     int skipped = 0;
+    // Explanations are counted, so that a teacher sees that the lines "Пояснение: " were taken.
+    const auto explained = [](const QVector<Question>& rows) {
+        return std::count_if(
+            rows.cbegin(), rows.cend(), [](const Question& q) { return !q.explanation.isEmpty(); });
+    };
     for (const QString& file : files) {
         const BankImport::Result result = BankImport::readFile(file);
         for (const BankImport::Note& note : result.notes)
             say(note.text());
-        say(QStringLiteral("%1: перенесено вопросов: %2, пропущено: %3")
+        say(QStringLiteral("%1: перенесено вопросов: %2, пропущено: %3, с пояснением: %4")
                 .arg(QFileInfo(file).fileName(), QString::number(result.questions.size()),
-                    QString::number(result.skipped())));
+                    QString::number(result.skipped()), QString::number(explained(result.questions))));
         questions += result.questions;
         skipped += result.skipped();
     }
-    say(QStringLiteral("Итого перенесено вопросов: %1, пропущено: %2").arg(questions.size()).arg(skipped));
+    say(QStringLiteral("Итого перенесено вопросов: %1, пропущено: %2, с пояснением: %3")
+            .arg(questions.size())
+            .arg(skipped)
+            .arg(explained(questions)));
     if (questions.isEmpty())
         throw DataError(QStringLiteral("нет ни одного вопроса, который можно задать: банк не собран"));
     return questions;

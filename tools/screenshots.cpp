@@ -46,6 +46,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -184,6 +185,16 @@ int main(int argc, char** argv)
     Messages::setRecorder(
         [](Messages::Kind, const QString& text) { std::printf("message: %s\n", qPrintable(text)); });
     addSampleAccounts();
+    // Tests of the pictures have a time limit, so that the tester shows its clock.
+    {
+        QFile settings(folder + QStringLiteral("/uchebnik.ini"));
+        if (!settings.open(QIODevice::Append) || settings.write("\n[Test]\nMinutes=30\n") < 0) {
+            std::fprintf(stderr, "cannot write the settings of the copy\n");
+            return 1;
+        }
+    }
+    // The clock of the limit, moved by hand for the picture of its last minute.
+    qint64 monotonic = 0;
 
     Startup::createWindows();
     Form9->Show();
@@ -250,14 +261,22 @@ int main(int argc, char** argv)
     }
     navigator[3]->click();
     shoot(Form4, "tester-question.png");
+    // The last minute of the limit: the time left in red, beside "Завершить тестирование".
+    Form4->setMonotonicClock([&monotonic] { return monotonic; });
+    monotonic += Form4->remainingMs() - 37 * 1000;
+    Form4->Timer1Timer();
+    shoot(Form4, "tester-clock.png", QSize(860, 170));
     Form4->Button6->click();
-    // A wrongly answered question with letters, so that both frames and its «Повторить тему» link
-    // show; the one with the shortest topic title, which the link's box holds whole.
+    // A wrongly answered question with letters, so that both frames, its explanation and its «Повторить
+    // тему» link show; the one with the shortest topic title, which the link's box holds whole.
     int review = 1;
-    std::optional<std::pair<bool, qsizetype>> best; // an open question, the length of the link
+    // no explanation, left unanswered, an open question, the length of the link
+    std::optional<std::tuple<bool, bool, bool, qsizetype>> best;
     for (int i = 0; i < navigator.size(); ++i) {
         navigator[i]->click();
-        const std::pair<bool, qsizetype> key { Form4->Edit1->isVisible(), Form4->TopicLink->text().size() };
+        const std::tuple<bool, bool, bool, qsizetype> key { !Form4->Memo1->toPlainText().contains(
+                                                                QStringLiteral("\nПояснение: ")),
+            !navigator[i]->font().bold(), Form4->Edit1->isVisible(), Form4->TopicLink->text().size() };
         if (Form4->TopicLink->isVisible() && (!best || key < *best)) {
             review = i;
             best = key;

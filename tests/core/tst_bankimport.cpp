@@ -4,6 +4,7 @@
 #include "core/testing/bankexport.h"
 #include "core/testing/bankfile.h"
 #include "core/testing/bankimport.h"
+#include "core/testing/banksource.h"
 #include "core/testing/gift.h"
 #include "support/coremain.h"
 
@@ -12,12 +13,14 @@
 #include <QTemporaryDir>
 
 namespace {
-// A question as one line of a table: "text | options | answer", options keeping their line breaks.
+// A question as one line of a table: "text | options | answer", options keeping their line breaks, and
+// " | explanation" when it has one.
 QStringList shown(const QVector<Question>& questions)
 {
     QStringList lines;
     for (const Question& q : questions)
-        lines.append(q.text + QStringLiteral(" | ") + q.options + QStringLiteral(" | ") + q.answer);
+        lines.append(q.text + QStringLiteral(" | ") + q.options + QStringLiteral(" | ") + q.answer
+            + (q.explanation.isEmpty() ? QString() : QStringLiteral(" | ") + q.explanation));
     return lines;
 }
 
@@ -133,10 +136,12 @@ private Q_SLOTS:
             << "Формула \\=A1+B1 в ячейке C1\\: что будет в C2? {=\\=A2+B2 ~\\{x\\} \\~ \\# \\\\ ~a\\nb}"
             << QStringList { "Формула =A1+B1 в ячейке C1: что будет в C2? | A) =A2+B2\nB) {x} ~ # \\\nC) a b | A" }
             << QStringList {};
-        QTest::newRow("category and general feedback")
-            << "$CATEGORY: $course$/Информатика\n\nСколько будет 10₂? {\n=2\n####Общий отзыв\n}"
-            << QStringList { "Сколько будет 10₂? |  | 2" }
-            << QStringList { "drop 1: категория", "drop 3: пояснения после «#»" };
+        QTest::newRow("category, general feedback as the explanation")
+            << "$CATEGORY: $course$/Информатика\n\nСколько будет 10₂? {\n=2\n####Общий\\nотзыв\n}\n\n"
+               "[html]Какой тег? {=&lt;b&gt;#верно ~&lt;i&gt;####<p>Тег <b>b</b> &amp; жирный.</p>}"
+            << QStringList { "Сколько будет 10₂? |  | 2 | Общий отзыв",
+                             "Какой тег? | A) <b>\nB) <i> | A | Тег b & жирный." }
+            << QStringList { "drop 1: категория", "drop 8: пояснения после «#» к отдельным ответам" };
         QTest::newRow("html")
             << "[html]<p>Какой тег делает текст <b>жирным</b> &amp; каким?</p>{=&lt;b&gt; ~&lt;i&gt;}"
             << QStringList { "Какой тег делает текст жирным & каким? | A) <b>\nB) <i> | A" }
@@ -241,6 +246,41 @@ private Q_SLOTS:
             QVERIFY(result.notes.isEmpty());
         } catch (const DataError& e) {
             QVERIFY2(!error.isEmpty() && e.message().startsWith(error), qPrintable(e.message()));
+        }
+    }
+
+    // The program's own form: an explanation is the line right after the answer.
+    void ownFormExplanation_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<QString>("error");
+        // clang-format off
+        QTest::newRow("after the answer, blanks trimmed")
+            << "Вопрос: Сколько?\nОтвет: 8\nПояснение:   Восемь битов.  \n\nВопрос: Какой?\nA) x\nB) y\nОтвет: B\n"
+            << QStringList { "Сколько? |  | 8 | Восемь битов.", "Какой? | A) x\nB) y | B" } << "";
+        QTest::newRow("empty") << "Вопрос: Сколько?\nОтвет: 8\nПояснение:\n" << QStringList {}
+            << "t.txt, строка 3: пустое пояснение";
+        QTest::newRow("before the answer") << "Вопрос: Сколько?\nA) x\nПояснение: рано\nОтвет: 8\n"
+            << QStringList {} << "t.txt, строка 3: строка «Пояснение: » должна идти сразу после строки «Ответ: »";
+        QTest::newRow("without an answer") << "Вопрос: Сколько?\nA) x\nПояснение: нет ответа\n" << QStringList {}
+            << "t.txt, строка 3: строка «Пояснение: » должна идти сразу после строки «Ответ: »";
+        // clang-format on
+    }
+    void ownFormExplanation()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, questions);
+        QFETCH(QString, error);
+        try {
+            const QVector<Question> rows = BankSource::parse(text, QStringLiteral("t.txt"));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(shown(rows), questions);
+            // What is written comes back the same.
+            for (const Question& q : rows)
+                QCOMPARE(shown(BankSource::parse(BankSource::write(q), {})), shown({ q }));
+        } catch (const DataError& e) {
+            QCOMPARE(e.message(), error);
         }
     }
 

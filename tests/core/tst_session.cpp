@@ -1,4 +1,5 @@
 // A test without a window: the draw, question kinds, answering, finishing, scoring and verdicts.
+#include "core/data/dataerror.h"
 #include "core/testing/testsession.h"
 #include "support/coremain.h"
 
@@ -43,23 +44,30 @@ private Q_SLOTS:
     void drawFillsEverySlotWithDifferentQuestions_data()
     {
         QTest::addColumn<int>("bankSize");
+        QTest::addColumn<int>("questions"); // of a test, as the settings say
         QTest::addColumn<int>("slotTotal");
         // clang-format off
-        QTest::newRow("one question") << 1 << 1;
-        QTest::newRow("39 questions") << 39 << 39;
-        QTest::newRow("exactly 40") << 40 << 40;
-        QTest::newRow("41 questions") << 41 << 40;
-        QTest::newRow("81 questions") << 81 << 40;
-        QTest::newRow("2500 questions") << 2500 << 40;
+        QTest::newRow("one question") << 1 << 40 << 1;
+        QTest::newRow("39 questions") << 39 << 40 << 39;
+        QTest::newRow("exactly 40") << 40 << 40 << 40;
+        QTest::newRow("41 questions") << 41 << 40 << 40;
+        QTest::newRow("81 questions") << 81 << 40 << 40;
+        QTest::newRow("2500 questions") << 2500 << 40 << 40;
+        QTest::newRow("a test of one") << 45 << 1 << 1;
+        QTest::newRow("120 of 150") << 150 << 120 << 120;
+        QTest::newRow("200 of 200") << 200 << 200 << 200;
+        QTest::newRow("200 of 2500") << 2500 << 200 << 200;
         // clang-format on
     }
 
     void drawFillsEverySlotWithDifferentQuestions()
     {
         QFETCH(int, bankSize);
+        QFETCH(int, questions);
         QFETCH(int, slotTotal);
+        QCOMPARE(TestSession::slotCount(bankSize, questions), slotTotal);
         for (std::uint32_t seed : { 0u, 1u, 1700000000u }) {
-            const QVector<int> drawn = TestSession::draw(bankSize, seed);
+            const QVector<int> drawn = TestSession::draw(bankSize, seed, questions);
             QCOMPARE(drawn.size(), slotTotal);
             const QSet<int> distinct(drawn.cbegin(), drawn.cend());
             QCOMPARE(distinct.size(), slotTotal);
@@ -259,6 +267,55 @@ private Q_SLOTS:
         QCOMPARE(session.finish(), -1);
         QVERIFY(!session.isFinished());
         QCOMPARE(session.score(), 0);
+    }
+
+    // A store may hand the questions out without their right answers and tell them only at the finish:
+    // the kind of each comes with it, nothing is right before, and a finish for other questions is
+    // refused with the test left unfinished.
+    void rightAnswersMayComeWithTheFinish()
+    {
+        RecordedTest test;
+        test.attempt = 5;
+        for (int i = 0; i < 4; ++i) {
+            Question q { QStringLiteral("Q%1").arg(i), {}, {}, 100 + i };
+            q.choice = i < 2;
+            test.questions.append(q);
+        }
+        test.answers = { "B", "", "Ответ", "нет" };
+        TestSession session;
+        session.start(test);
+        QVERIFY(session.isReady());
+        QCOMPARE(session.slotTotal(), 4);
+        QCOMPARE(session.answerOf(0), QStringLiteral("B"));
+        QVERIFY(session.isChoice(1));
+        QVERIFY(!session.isChoice(2));
+        QCOMPARE(session.score(), 0);
+        session.show(1);
+        QVERIFY(session.answer("A"));
+
+        FinishedTest finished;
+        finished.questions = test.questions;
+        const QStringList right { "B", "A", "Ответ", "да" };
+        for (int i = 0; i < 4; ++i) {
+            finished.questions[i].answer = right.at(i);
+            finished.questions[i].explanation = QStringLiteral("Пояснение %1").arg(i);
+        }
+        FinishedTest other = finished;
+        other.questions[3].id = 999;
+        try {
+            session.finish(other);
+            QFAIL("a finish for other questions was taken");
+        } catch (const DataError&) {
+        }
+        QVERIFY(!session.isFinished());
+        QVERIFY(session.answer("C")); // still under way: the answer of slot 1 can change
+
+        QCOMPARE(session.finish(finished), 2);
+        QVERIFY(session.isFinished());
+        QCOMPARE(session.question(3).explanation, QStringLiteral("Пояснение 3"));
+        QVERIFY(session.isChoice(0));
+        QVERIFY(!session.isRightAt(1));
+        QCOMPARE(session.verdictAt(3), QStringLiteral("нет -неправильно (правильный ответ:да)"));
     }
 
     void smallBankFillsOneSlotPerQuestion()

@@ -2,6 +2,7 @@
 #include "forms/kit/messages.h"
 #include "support/testmain.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -45,6 +46,46 @@ private Q_SLOTS:
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(shown, text);
         QCOMPARE(title, QStringLiteral("Электронный учебник"));
+    }
+
+    // A question: the title of the program, no icon, the buttons "Да" and "Нет"; closing it is "Нет".
+    void questionAnswersYesOrNo_data()
+    {
+        QTest::addColumn<QString>("press"); // the caption of the button pressed, or empty to close the box
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("yes") << "Да" << true;
+        QTest::newRow("no") << "Нет" << false;
+        QTest::newRow("closed") << "" << false;
+    }
+    void questionAnswersYesOrNo()
+    {
+        QFETCH(QString, press);
+        QFETCH(bool, answer);
+        QString title;
+        QStringList buttons;
+        QMessageBox::Icon icon = QMessageBox::Warning;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            icon = box->icon();
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text();
+            if (press.isEmpty()) {
+                box->reject();
+                return;
+            }
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == press)
+                    b->click();
+            }
+        });
+        QCOMPARE(Messages::ask(QStringLiteral("Продолжить незаконченный тест?")), answer);
+        QCOMPARE(title, QStringLiteral("Электронный учебник"));
+        QCOMPARE(icon, QMessageBox::NoIcon);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList { "Да", "Нет" }));
     }
 };
 

@@ -70,6 +70,27 @@ class TesterTest : public QObject
 private:
     std::unique_ptr<ProgramFolderFixture> m_folder;
     std::unique_ptr<MessageLog> m_log;
+    qint64 m_mono = 0; // a monotonic clock moved by hand, in milliseconds
+
+    void useHandClock()
+    {
+        m_mono = 5000000;
+        Form4->setMonotonicClock([this] { return m_mono; });
+    }
+
+    void signIn(const QString& login, const QString& password)
+    {
+        Form5->Show();
+        typeInto(control<QLineEdit>(Form5, "Edit1"), login);
+        typeInto(control<QLineEdit>(Form5, "Edit2"), password);
+        QTest::mouseClick(control<QPushButton>(Form5, "Button1"), Qt::LeftButton);
+    }
+
+    QLabel* timeLeft() const { return control<QLabel>(Form4, "TimeLeft"); }
+    bool isRed(QLabel* label) const
+    {
+        return label->palette().color(QPalette::WindowText) == QColor(Qt::red);
+    }
 
     // The program with the given bank; unless the test makes its own accounts, one row for "demo"
     // without a password hash: a student whose result is stored, never one who signs in.
@@ -542,7 +563,9 @@ private slots:
         QVERIFY(show(0) >= 0);
     }
 
-    void failedStoreIsReportedInTheReview()
+    // A finish that cannot be stored is reported and leaves the test unfinished, answers and all; the
+    // next press, once the file is back, stores it and shows the review.
+    void failedFinishIsTriedAgain()
     {
         start(ProgramFolderFixture::numberedBank(40));
         Form4->StudentLogin = "demo";
@@ -553,8 +576,20 @@ private slots:
         QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
         QCOMPARE(m_log->errors.size(), 1);
         QVERIFY2(m_log->errors.first().contains("User.mdb"), qPrintable(m_log->errors.first()));
+        QVERIFY(control<QFrame>(Form4, "Panel1")->isHidden());
+        show(0);
+        QCOMPARE(shownShapes(), QList<int> { map[0] % 5 });
+        QCOMPARE(colourOf(map[0] % 5), QColor(Qt::yellow));
+        QVERIFY(letterButton(0)->isEnabled());
+
+        m_folder->makeUsers();
+        m_folder->exec("User.mdb", "insert into users(fam, log) values('Сидоров', 'demo')");
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+        QCOMPARE(m_log->errors.size(), 1);
         QVERIFY(!control<QFrame>(Form4, "Panel1")->isHidden());
         QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("1"));
+        QCOMPARE(stored("bal", "demo").toInt(), 1);
+        QCOMPARE(m_folder->scalar("User.mdb", "select count(*) from attempts").toInt(), 1);
         show(0);
         QCOMPARE(shownShapes(), QList<int> { map[0] % 5 });
         QCOMPARE(colourOf(map[0] % 5), QColor(Qt::green));
@@ -715,8 +750,9 @@ private slots:
                      .toInt(),
             0);
         QCOMPARE(m_folder->scalar("User.mdb", "select count(*) from answers").toInt(), 0);
-        // The review still shows the result on screen.
-        QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("1"));
+        // Nothing half-done on screen either: the test is still under way.
+        QVERIFY(control<QFrame>(Form4, "Panel1")->isHidden());
+        QVERIFY(Form4->isReady());
     }
     // After finishing, each topic of the test says in the tree how many of its questions were right;
     // the marks go when another student signs in, and stay for the same one.
@@ -781,6 +817,214 @@ private slots:
         QCOMPARE(markOf(14), QString());
         QCOMPARE(markOf(1), QString());
         QVERIFY(m_log->errors.isEmpty());
+    }
+
+    // With a limit the time left shows beside the designed controls, red in its last minute; at zero the
+    // test is finished as by "Завершить тестирование" and the review says that the time ran out.
+    void timeLimitFinishesTheTestAtZero()
+    {
+        start(ProgramFolderFixture::numberedBank(40));
+        const QRect designed[] = { control<QPushButton>(Form4, "Button6")->geometry(),
+            control<QPushButton>(Form4, "Button9")->geometry(),
+            control<QLineEdit>(Form4, "Edit1")->geometry() };
+        QVERIFY(timeLeft()->isHidden()); // no limit without the setting
+        m_folder->writeText("uchebnik.ini", "[Test]\nMinutes=2\n");
+        useHandClock();
+        Form4->StudentLogin = "demo";
+        QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
+        QVERIFY(m_log->messages.isEmpty());
+        QVERIFY(!timeLeft()->isHidden());
+        QCOMPARE(timeLeft()->accessibleName(), QStringLiteral("Осталось времени"));
+        QCOMPARE(timeLeft()->text(), QStringLiteral("Осталось времени: 02:00"));
+        QVERIFY(!isRed(timeLeft()));
+        for (const QRect& place : designed)
+            QVERIFY(!timeLeft()->geometry().intersects(place));
+        QCOMPARE(control<QPushButton>(Form4, "Button6")->geometry(), designed[0]);
+
+        const QVector<int> map = slotMap();
+        show(0);
+        m_mono += 20000;
+        QTest::mouseClick(letterButton(map[0] % 5), Qt::LeftButton);
+        // The answer is kept with the time left at that moment.
+        QCOMPARE(m_folder->scalar("User.mdb", "select remaining_ms from open_attempts").toLongLong(), 100000);
+        m_mono += 40000;
+        QTRY_COMPARE(timeLeft()->text(), QStringLiteral("Осталось времени: 01:00"));
+        QVERIFY(isRed(timeLeft()));
+        QVERIFY(control<QFrame>(Form4, "Panel1")->isHidden());
+
+        m_mono += 60000;
+        QTRY_VERIFY(!control<QFrame>(Form4, "Panel1")->isHidden());
+        QCOMPARE(timeLeft()->text(), QStringLiteral("Время вышло"));
+        QVERIFY(isRed(timeLeft()));
+        QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("1"));
+        QCOMPARE(stored("bal", "demo").toInt(), 1);
+        QCOMPARE(m_folder->scalar("User.mdb", "select score from attempts").toInt(), 1);
+        QVERIFY(m_log->errors.isEmpty());
+        show(1);
+        for (int k = 0; k < 5; ++k)
+            QVERIFY(!letterButton(k)->isEnabled());
+        QCOMPARE(shownShapes(), QList<int> { map[1] % 5 });
+        QCOMPARE(colourOf(map[1] % 5), QColor(Qt::green));
+        // A new test has the whole limit again.
+        QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
+        QCOMPARE(timeLeft()->text(), QStringLiteral("Осталось времени: 02:00"));
+        QVERIFY(!isRed(timeLeft()));
+        show(0);
+        QVERIFY(letterButton(0)->isEnabled());
+    }
+
+    // Leaving the tester does not stop its clock: the student who signs in again and takes the test up
+    // finds the same questions and answers, and the time that ran meanwhile is gone.
+    void leavingDoesNotStopTheClock()
+    {
+        m_folder->addAccount("Иванов", "ИВТ", "3", "demo", "secret");
+        m_folder->writeText("uchebnik.ini", "[Test]\nMinutes=10\n");
+        start(ProgramFolderFixture::numberedBank(60), false);
+        useHandClock();
+        signIn("demo", "secret");
+        QVERIFY(Form4->isVisible());
+        QVERIFY(m_log->questions.isEmpty());
+        const QVector<int> map = slotMap();
+        show(4);
+        QTest::mouseClick(letterButton(map[4] % 5), Qt::LeftButton);
+        const qint64 attempt = Form4->attempt();
+        m_mono += 3 * 60000;
+        QTest::mouseClick(control<QPushButton>(Form4, "Button9"), Qt::LeftButton);
+        QVERIFY(Form4->isHidden());
+        m_mono += 4 * 60000;
+
+        m_log->reply = true;
+        signIn("DEMO", "secret");
+        QCOMPARE(m_log->questions, QStringList { QStringLiteral("Продолжить незаконченный тест?") });
+        QVERIFY(Form4->isVisible());
+        QCOMPARE(Form4->attempt(), attempt);
+        QCOMPARE(timeLeft()->text(), QStringLiteral("Осталось времени: 03:00"));
+        QCOMPARE(boldSlots(), QList<int> { 4 });
+        QCOMPARE(slotMap(), map);
+        show(4);
+        QCOMPARE(shownShapes(), QList<int> { map[4] % 5 });
+
+        m_mono += 3 * 60000;
+        QTRY_COMPARE(timeLeft()->text(), QStringLiteral("Время вышло"));
+        QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("1"));
+        QCOMPARE(stored("bal", "demo").toInt(), 1);
+        QVERIFY(m_log->errors.isEmpty());
+    }
+
+    // [Test] of uchebnik.ini: the number of questions (more than the designed row still fits the band
+    // above the designed controls, which stay where they were) and one message per set-up for what is
+    // ignored, naming each setting.
+    void settingsShapeTheTest_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<QStringList>("messages");
+        const QString questionsBad = QStringLiteral("Настройка Questions в разделе [Test] файла uchebnik.ini "
+                                                    "должна быть целым числом от 1 до 200; используется 40.");
+        const QString minutesBad = QStringLiteral("Настройка Minutes в разделе [Test] файла uchebnik.ini "
+                                                  "должна быть целым числом от 0 до 300; используется 0.");
+        // clang-format off
+        QTest::newRow("fewer") << QByteArray("[Test]\nQuestions=12\n") << 12 << QStringList {};
+        QTest::newRow("two rows") << QByteArray("[Test]\nQuestions=75\n") << 75 << QStringList {};
+        QTest::newRow("the most, bad minutes")
+            << QByteArray("[Test]\nQuestions=200\nMinutes=полчаса\n") << 200 << QStringList { minutesBad };
+        QTest::newRow("both bad") << QByteArray("[Test]\nQuestions=0\nMinutes=-1\n") << 40
+            << QStringList { questionsBad + "\n" + minutesBad };
+        // clang-format on
+    }
+    void settingsShapeTheTest()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, buttons);
+        QFETCH(QStringList, messages);
+        m_folder->writeText("uchebnik.ini", ini);
+        start(ProgramFolderFixture::numberedBank(250));
+        QCOMPARE(m_log->messages, messages);
+        m_log->clear();
+        Form4->Show();
+        QCOMPARE(m_log->messages, messages); // every set-up reads the file again
+        QCOMPARE(navigatorButtons().size(), buttons);
+        QVERIFY(timeLeft()->isHidden());
+
+        QList<QWidget*> designed { control<QPushButton>(Form4, "Button6"),
+            control<QPushButton>(Form4, "Button9"), control<QLineEdit>(Form4, "Edit1"),
+            control<QPushButton>(Form4, "Button8"), control<QFrame>(Form4, "Panel1"),
+            control<QLabel>(Form4, "TopicLink"), timeLeft(), control<QPlainTextEdit>(Form4, "Memo1") };
+        for (int k = 0; k < 5; ++k)
+            designed << letterButton(k) << shape(k);
+        QCOMPARE(control<QPushButton>(Form4, "Button6")->geometry(), QRect(32, 64, 179, 25));
+        QRect row;
+        for (int i = 0; i < buttons; ++i) {
+            QPushButton* button = slotButton(i);
+            QVERIFY(button->isVisible());
+            // Up to 40 the designed row, as it always was; beyond, within the window.
+            if (buttons <= 40)
+                QCOMPARE(button->geometry(), QRect(32 + 20 * i, 32, 20, 20));
+            else
+                QVERIFY2(Form4->rect().contains(button->geometry()), qPrintable(QString::number(i)));
+            for (QWidget* w : designed)
+                QVERIFY2(!button->geometry().intersects(w->geometry()), qPrintable(w->objectName()));
+            if (i > 0)
+                QVERIFY(!button->geometry().intersects(slotButton(i - 1)->geometry()));
+            row |= button->geometry();
+        }
+        QVERIFY(row.bottom() < 64);
+
+        // The last button shows its question, and a test of that size is scored whole.
+        Form4->StudentLogin = "demo";
+        QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
+        QVERIFY(show(buttons - 1) >= 0);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+        QCOMPARE(m_folder->scalar("User.mdb", "select total from attempts").toInt(), buttons);
+    }
+
+    // In the review a question answered wrongly, or not at all, shows its explanation under the
+    // question; a right answer, and a question without one, show nothing more. Nothing before the finish.
+    void explanationOnlyForWrongAnswers()
+    {
+        // Every question explained but the one of id 3 (position 2).
+        QVector<Question> bank = mixedBank();
+        for (int q = 0; q < bank.size(); ++q)
+            bank[q].explanation = q == 2 ? QString() : QStringLiteral("Потому что %1").arg(q + 1);
+        start(bank);
+        Form4->StudentLogin = "demo";
+        QTest::mouseClick(control<QPushButton>(Form4, "Button7"), Qt::LeftButton);
+        const QVector<int> map = slotMap();
+        const int choiceRight = int(map.indexOf(0)), choiceWrong = int(map.indexOf(1));
+        const int unexplained = int(map.indexOf(2)), unanswered = int(map.indexOf(3));
+        const int openWrong = int(map.indexOf(25));
+        show(choiceRight);
+        QTest::mouseClick(letterButton(0), Qt::LeftButton);
+        show(choiceWrong);
+        QTest::mouseClick(letterButton(0), Qt::LeftButton);
+        QCOMPARE(control<QPlainTextEdit>(Form4, "Memo1")->toPlainText(),
+            QStringLiteral("Вопрос 1\nA) a\nB) b\nC) c\nD) d\nE) e\n"));
+        show(unexplained);
+        QTest::mouseClick(letterButton(0), Qt::LeftButton);
+        show(openWrong);
+        typeText(control<QLineEdit>(Form4, "Edit1"), "ответ 25");
+        QTest::mouseClick(control<QPushButton>(Form4, "Button8"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+
+        const QString options = QStringLiteral("A) a\nB) b\nC) c\nD) d\nE) e\n");
+        const struct
+        {
+            int slot;
+            QString memo;
+        } reviews[] = {
+            { choiceRight, "Вопрос 0\n" + options },
+            { choiceWrong, "Вопрос 1\n" + options + "\nПояснение: Потому что 2" },
+            { unexplained, "Вопрос 2\n" + options },
+            { unanswered, "Вопрос 3\n" + options + "\nПояснение: Потому что 4" },
+            { openWrong, "Вопрос 25\nA) a\nB) b\nC) c\nD) d\nE) e\n\nПояснение: Потому что 26" },
+        };
+        for (const auto& review : reviews) {
+            show(review.slot);
+            QCOMPARE(control<QPlainTextEdit>(Form4, "Memo1")->toPlainText(), review.memo);
+        }
+        show(openWrong);
+        QCOMPARE(control<QLineEdit>(Form4, "Edit1")->text(),
+            QStringLiteral("ответ 25 -неправильно (правильный ответ:Ответ 25)"));
     }
 
     // In the review a wrong answer whose question names a page of the tree links to that page; a right

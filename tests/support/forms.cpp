@@ -8,9 +8,14 @@
 
 MessageLog::MessageLog()
 {
-    Messages::setRecorder([this](Messages::Kind kind, const QString& text) {
-        (kind == Messages::Kind::Message ? messages : errors).append(text);
-    });
+    Messages::setRecorder(
+        [this](Messages::Kind kind, const QString& text) {
+            (kind == Messages::Kind::Message        ? messages
+                    : kind == Messages::Kind::Error ? errors
+                                                    : questions)
+                .append(text);
+        },
+        [this](const QString&) { return reply; });
 }
 
 MessageLog::~MessageLog()

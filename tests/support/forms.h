@@ -13,17 +13,20 @@ class QLineEdit;
 // Types any text key by key, Cyrillic included (QTest::keyClicks takes only Latin-1).
 void typeInto(QLineEdit* edit, const QString& text);
 
-// Records the message and error boxes instead of showing them.
+// Records the message and error boxes instead of showing them, and answers the questions with reply.
 struct MessageLog
 {
     MessageLog();
     ~MessageLog();
     QStringList messages;
     QStringList errors;
+    QStringList questions;
+    bool reply = false; // "Да" when true
     void clear()
     {
         messages.clear();
         errors.clear();
+        questions.clear();
     }
 };
 

@@ -16,6 +16,8 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 template <class Body>
 void withDatabase(const QString& path, bool mustExist, Body body)
@@ -91,6 +93,16 @@ void ProgramFolderFixture::makeBank(const QVector<Question>& bank)
         for (const Question& row : bank)
             run(db, QStringLiteral("insert into test(vopros, var, otvet) values(?, ?, ?)"),
                 { row.text, row.options, row.answer });
+        // Explanations beside test, as the build writes them; question i has the id i + 1.
+        if (std::any_of(
+                bank.cbegin(), bank.cend(), [](const Question& q) { return !q.explanation.isEmpty(); })) {
+            run(db, QString::fromUtf8(Schema::kExplanations), {});
+            for (int i = 0; i < bank.size(); ++i) {
+                if (!bank.at(i).explanation.isEmpty())
+                    run(db, QStringLiteral("insert into explanations(question, text) values(?, ?)"),
+                        { i + 1, bank.at(i).explanation });
+            }
+        }
         db.commit();
     });
 }

@@ -25,6 +25,7 @@ public:
     // Both files as a fresh install has them: one demo/demo account and a bank of 45 questions,
     // so that start-up shows no message.
     void makeReadyFolder();
+    // The bank as the build writes it: test, and explanations when a question has one.
     void makeBank(const QVector<Question>& rows);
     // A bank of n numbered choice questions; question i has right answer "ABCDE"[i % 5].
     static QVector<Question> numberedBank(int n);

@@ -27,4 +27,9 @@ bool verify(const QString& hash, const QString& password);
 bool looksLikeHash(const QString& text);
 // A hash string the library can read (it may still not match any password).
 bool isWellFormed(const QString& hash);
+// The settings of a hash string: all of it but the hash itself ("$argon2id$v=19$m=…,t=…,p=…$salt").
+QString settingsOf(const QString& hash);
+// The hash string of the password made with the given settings, as make would have written it with
+// that salt and those limits; empty when the settings cannot be read. Throws Failure.
+QString withSettings(const QString& password, const QString& settings);
 }

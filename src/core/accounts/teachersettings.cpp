@@ -32,6 +32,15 @@ QString TeacherSettings::login(const QString& file)
     return readText(file, kLoginKey);
 }
 
+bool TeacherSettings::isTrusted(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isReadable())
+        return false;
+    const uint owner = info.ownerId();
+    return owner == 0 || owner == QFileInfo(info.absolutePath()).ownerId();
+}
+
 QString TeacherSettings::passwordSetting(const QString& file)
 {
     return readText(file, kPasswordKey);
@@ -40,13 +49,7 @@ QString TeacherSettings::passwordSetting(const QString& file)
 TeacherSettings::Check TeacherSettings::check(
     const QString& file, const QString& typedLogin, const QString& typedPassword)
 {
-    const QFileInfo info(file);
-    if (!info.isFile() || !info.isReadable())
-        return Check::NotSet;
-    // Where students may create files in the program folder, a settings file of their own making must
-    // not let them in: only one of the folder's owner (or the administrator's) counts.
-    const uint owner = info.ownerId();
-    if (owner != 0 && owner != QFileInfo(info.absolutePath()).ownerId())
+    if (!isTrusted(file))
         return Check::NotSet;
     QSettings settings(file, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)

@@ -21,6 +21,9 @@ enum class Check {
 };
 
 QString filePath(); // in the program folder
+// A settings file that exists, can be read, and belongs to the folder's owner or the administrator:
+// where students may create files in the program folder, one of their own making must not count.
+bool isTrusted(const QString& file);
 QString login(const QString& file); // empty when not set
 QString passwordSetting(const QString& file);
 // Exact comparison: letter case and blanks count.

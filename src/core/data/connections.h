@@ -30,7 +30,8 @@ Statement& prepared(const QString& path, const QString& sql, Touches touches = {
 [[noreturn]] void fail(const QString& path, const QSqlQuery& query, Touches touches = {});
 void drop(const QString& path);
 void closeAll();
-// Milliseconds a statement waits for another writer's lock.
-inline constexpr int kBusyTimeoutMs = 5000;
+// Milliseconds a statement waits for another writer's lock. Thirty computers answering at once can
+// keep one waiting for seconds, since the lock goes to whoever asks when it is free, not to the first.
+inline constexpr int kBusyTimeoutMs = 30000;
 
 }

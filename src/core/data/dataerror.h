@@ -19,7 +19,11 @@ public:
         ReadOnlyFolder,
         DiskFull,
         NoSuchTable,
-        NoSuchColumn
+        NoSuchColumn,
+        // The classroom server did not accept the role or its password.
+        Refused,
+        // The role may not do this on the classroom server.
+        NoRight
     };
 
     explicit DataError(const QString& message, Kind kind = Kind::Other)

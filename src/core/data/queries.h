@@ -77,18 +77,59 @@ inline constexpr Query kLastAttempt { "select last_insert_rowid();", {} };
 inline constexpr Query kAddAnswer { "insert into answers(attempt, question, vopros, given, otvet, right) "
                                     "values(:attempt, :question, :vopros, :given, :otvet, :right);",
     { "answers", "attempt,question,vopros,given,otvet,right" } };
+// A result is an attempt with a score: one under way, or closed unfinished, has no finish and no score.
 inline constexpr Query kCountAttempts { "select count(*) from attempts where account = :account and "
-                                        "casefold(login) = casefold(:login);",
-    { "attempts", "account,login" } };
+                                        "casefold(login) = casefold(:login) and score is not null;",
+    { "attempts", "account,login,score" } };
 inline constexpr Query kAttemptsOf { "select id,account,login,started,finished,score,total from attempts "
                                      "where account = :account and casefold(login) = casefold(:login) "
-                                     "order by finished, id;",
+                                     "and score is not null order by finished, id;",
     { "attempts", "id,account,login,started,finished,score,total" } };
 inline constexpr Query kCountAnswers { "select count(*) from answers where attempt = :attempt;",
     { "answers", "attempt" } };
 inline constexpr Query kAnswersOf { "select question,vopros,given,otvet,right from answers "
                                     "where attempt = :attempt order by id;",
     { "answers", "attempt,question,vopros,given,otvet,right" } };
+
+// A test under way (schema.h): opened at its set-up, an answer at a time, finished or closed unfinished.
+inline constexpr Query kHasOpenAttempts {
+    "select count(*) from sqlite_master where type = 'table' and "
+    "name in ('attempts', 'answers', 'open_attempts', 'attempt_slots');",
+    {}
+};
+inline constexpr Query kAddOpenAttempt { "insert into open_attempts(attempt, minutes, remaining_ms) "
+                                         "values(:attempt, :minutes, -1);",
+    { "open_attempts", "attempt,minutes,remaining_ms" } };
+inline constexpr Query kAddSlot { "insert into attempt_slots(answer, attempt, slot, var) "
+                                  "values(:answer, :attempt, :slot, :var);",
+    { "attempt_slots", "answer,attempt,slot,var" } };
+inline constexpr Query kStoreGiven { "update answers set given = :given where id = (select answer from "
+                                     "attempt_slots where attempt = :attempt and slot = :slot);",
+    { "answers", "id,given" } };
+inline constexpr Query kStoreRemaining { "update open_attempts set remaining_ms = :remaining "
+                                         "where attempt = :attempt;",
+    { "open_attempts", "attempt,remaining_ms" } };
+inline constexpr Query kAttemptState { "select login, score is not null, coalesce(score, 0) from attempts "
+                                       "where id = :id;",
+    { "attempts", "id,login,finished,score" } };
+// Slot order is the order of the rows, which the opening wrote one slot after another.
+inline constexpr Query kSlotsOf { "select a.id, a.question, a.vopros, s.var, a.otvet, a.given from answers a "
+                                  "left join attempt_slots s on s.answer = a.id "
+                                  "where a.attempt = :attempt order by a.id;",
+    { "answers", "id,question,vopros,otvet,given" } };
+inline constexpr Query kFinishAttempt { "update attempts set finished = :finished, score = :score, "
+                                        "total = :total where id = :id and score is null;",
+    { "attempts", "id,finished,score,total" } };
+inline constexpr Query kSetVerdict { "update answers set given = :given, right = :right where id = :id;",
+    { "answers", "id,given,right" } };
+inline constexpr Query kCloseOpenAttempt { "delete from open_attempts where attempt = :attempt;",
+    { "open_attempts", "attempt" } };
+inline constexpr Query kUnderWayOf {
+    "select o.attempt, o.minutes, o.remaining_ms, a.login from open_attempts o "
+    "join attempts a on a.id = o.attempt where a.score is null and "
+    "casefold(a.login) = casefold(:login) order by o.attempt desc limit 1;",
+    { "open_attempts", "attempt,minutes,remaining_ms" }
+};
 
 inline constexpr Query kBeginWrite { "begin immediate;", {} };
 inline constexpr Query kCommit { "commit;", {} };

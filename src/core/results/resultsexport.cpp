@@ -162,21 +162,21 @@ void writeXlsx(const QString& path, const ResultsExport::Tables& t)
 }
 }
 
+ResultsExport::Tables ResultsExport::collect(ResultsSource& source, QVector<Account> accounts)
+{
+    Tables t;
+    for (const Account& a : accounts)
+        t.attempts += source.attemptsOf(a.id, a.login);
+    t.accounts = std::move(accounts);
+    t.questions = source.questions();
+    return t;
+}
+
 ResultsExport::Tables ResultsExport::collect(
     QueryComponent& users, QueryComponent& bank, QVector<Account> accounts)
 {
-    Tables t;
-    AttemptStore store(users);
-    for (const Account& a : accounts)
-        t.attempts += store.attemptsOf(a.id, a.login);
-    t.accounts = std::move(accounts);
-    t.questions = Statistics::questions(users);
-    // A bank that cannot be read leaves the pages out, not the export.
-    try {
-        Statistics::assignPages(t.questions, Statistics::pages(bank));
-    } catch (const DataError&) {
-    }
-    return t;
+    LocalResults source(users, bank);
+    return collect(source, std::move(accounts));
 }
 
 QByteArray ResultsExport::csv(const QVector<Account>& accounts)

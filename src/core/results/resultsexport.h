@@ -2,6 +2,7 @@
 
 #include "core/results/account.h"
 #include "core/results/attempts.h"
+#include "core/results/resultssource.h"
 #include "core/results/statistics.h"
 
 #include <QByteArray>
@@ -21,8 +22,9 @@ struct Tables
     QVector<Statistics::QuestionRow> questions; // over every stored answer
 };
 
-// The attempts of the accounts and the statistics, read from User.mdb (and db1.mdb for the pages, when
-// it can be read). Throws DataError.
+// The attempts of the accounts and the statistics, from the teacher's source of results. Throws DataError.
+Tables collect(ResultsSource& source, QVector<Account> accounts);
+// The same from User.mdb, and db1.mdb for the pages when it can be read.
 Tables collect(QueryComponent& users, QueryComponent& bank, QVector<Account> accounts);
 
 // UTF-8 with a byte-order mark, ';' between fields, fields quoted as RFC 4180 says, CRLF line ends:

@@ -10,22 +10,27 @@
 #include <QMap>
 
 namespace {
+// Only the answers of attempts with a score count: one under way, or closed unfinished, has no verdicts.
 // Counts of the same question in one pass; the text is the latest asked, should the bank have changed.
-constexpr Queries::Query kCountQuestions { "select count(distinct question) from answers;",
-    { "answers", "question" } };
+constexpr Queries::Query kCountQuestions { "select count(distinct question) from answers where attempt in "
+                                           "(select id from attempts where score is not null);",
+    { "answers", "question,attempt" } };
 constexpr Queries::Query kByQuestion {
     "select question, (select a2.vopros from answers a2 where a2.question = a.question order by a2.id desc "
-    "limit 1), count(*), sum(right) from answers a group by question order by question;",
-    { "answers", "question,vopros,right" }
+    "limit 1), count(*), sum(right) from answers a where a.attempt in "
+    "(select id from attempts where score is not null) group by question order by question;",
+    { "answers", "question,vopros,right,attempt" }
 };
 constexpr Queries::Query kCountWrong { "select count(*) from (select 1 from answers where right = 0 and "
-                                       "given is not null group by question, given);",
-    { "answers", "question,given,right" } };
+                                       "given is not null and attempt in (select id from attempts where "
+                                       "score is not null) group by question, given);",
+    { "answers", "question,given,right,attempt" } };
 // Most frequent first; among equals the smaller text, so the choice is the same on every run.
 constexpr Queries::Query kWrongAnswers { "select question, given, count(*) as n from answers where right = 0 "
-                                         "and given is not null group by question, given "
+                                         "and given is not null and attempt in (select id from attempts "
+                                         "where score is not null) group by question, given "
                                          "order by question, n desc, given;",
-    { "answers", "question,given,right" } };
+    { "answers", "question,given,right,attempt" } };
 constexpr Queries::Query kHasPages { "select count(*) from sqlite_master where type = 'table' and "
                                      "name = 'question_pages';",
     {} };

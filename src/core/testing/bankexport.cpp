@@ -8,7 +8,8 @@
 namespace {
 bool same(const Question& a, const Question& b)
 {
-    return a.text == b.text && a.options == b.options && a.answer == b.answer;
+    return a.text == b.text && a.options == b.options && a.answer == b.answer
+        && a.explanation == b.explanation;
 }
 
 // What a reader makes of one written block; nothing when it would not take it as one question.

@@ -49,6 +49,18 @@ void fill(const QString& path, const QVector<Question>& questions)
             if (!query.exec())
                 fail(query.lastError().text());
         }
+        // Only the questions that have one; the program takes a missing row for no explanation.
+        if (!query.exec(QString::fromUtf8(Schema::kExplanations)))
+            fail(query.lastError().text());
+        query.prepare(QStringLiteral("insert into explanations(question, text) values(?, ?)"));
+        for (int i = 0; i < questions.size(); ++i) {
+            if (questions.at(i).explanation.isEmpty())
+                continue;
+            query.addBindValue(i + 1);
+            query.addBindValue(questions.at(i).explanation);
+            if (!query.exec())
+                fail(query.lastError().text());
+        }
         if (!db.commit())
             fail(db.lastError().text());
         query.finish();

@@ -8,6 +8,8 @@
 namespace {
 const QString kQuestion = QStringLiteral("Вопрос: ");
 const QString kAnswer = QStringLiteral("Ответ: ");
+// The explanation of the review; found without the blank, so that an empty one is named as such.
+const QString kExplanation = QStringLiteral("Пояснение:");
 // "# Тема 14: …" names the page of the topic for the questions below it, up to the next such heading.
 const QRegularExpression kTopicHeading(QStringLiteral("^#\\s*Тема\\s+(\\d+)\\b"));
 
@@ -34,10 +36,25 @@ QVector<Question> BankSource::parse(const QString& text, const QString& fileName
             return;
         if (!block.first().startsWith(kQuestion))
             fail(blockStart, QStringLiteral("вопрос должен начинаться с «Вопрос: »"));
+        Question row;
+        if (block.size() > 1 && block.last().startsWith(kExplanation)) {
+            const int line = blockStart + int(block.size()) - 1;
+            if (!block.at(block.size() - 2).startsWith(kAnswer))
+                fail(line, QStringLiteral("строка «Пояснение: » должна идти сразу после строки «Ответ: »"));
+            row.explanation = block.last().mid(kExplanation.size()).trimmed();
+            if (row.explanation.isEmpty())
+                fail(line, QStringLiteral("пустое пояснение"));
+            block.removeLast();
+        }
+        // One written anywhere else would pass for an option line.
+        for (int k = 1; k < block.size(); ++k) {
+            if (block.at(k).startsWith(kExplanation))
+                fail(blockStart + k,
+                    QStringLiteral("строка «Пояснение: » должна идти сразу после строки «Ответ: »"));
+        }
         if (block.size() < 2 || !block.last().startsWith(kAnswer))
             fail(blockStart + int(block.size()) - 1,
                 QStringLiteral("вопрос должен кончаться строкой «Ответ: »"));
-        Question row;
         row.text = block.first().mid(kQuestion.size());
         row.options = block.mid(1, block.size() - 2).join(QLatin1Char('\n'));
         row.answer = block.last().mid(kAnswer.size());
@@ -81,5 +98,7 @@ QString BankSource::write(const Question& question)
             lines.append(line);
     }
     lines.append(kAnswer + oneLine(question.answer));
+    if (!question.explanation.trimmed().isEmpty())
+        lines.append(kExplanation + QLatin1Char(' ') + oneLine(question.explanation));
     return lines.join(QLatin1Char('\n'));
 }

@@ -211,8 +211,8 @@ Outcome skip(const QString& why)
     return { std::nullopt, why, {} };
 }
 
-const QString kFeedbackDropped
-    = QStringLiteral("пояснения после «#» не переносятся: в банке нет места для пояснений");
+const QString kFeedbackDropped = QStringLiteral(
+    "пояснения после «#» к отдельным ответам не переносятся: в банке одно пояснение на вопрос (после «####»)");
 
 Outcome trueFalse(const QString& head, bool feedback, const QString& text)
 {
@@ -375,10 +375,11 @@ Outcome readBlock(const QString& block, QString& start)
         return skip(QStringLiteral("нет текста вопроса"));
 
     QString body = rest.mid(open + 1, close - open - 1);
-    QStringList dropped;
+    // The general feedback is what the review explains under the right answer.
+    QString explanation;
     if (const int general = findUnescaped(body, u"####"); general >= 0) {
+        explanation = oneLine(plain(body.mid(general + 4), markup));
         body = body.left(general);
-        dropped.append(kFeedbackDropped);
     }
     const QString trimmed = body.trimmed();
     Outcome outcome;
@@ -406,7 +407,7 @@ Outcome readBlock(const QString& block, QString& start)
             = anyWrong ? multipleChoice(answers.list, markup, text) : shortAnswer(answers.list, markup, text);
     }
     if (outcome.question)
-        outcome.dropped = dropped + outcome.dropped;
+        outcome.question->explanation = explanation;
     outcome.dropped.removeDuplicates();
     return outcome;
 }
@@ -475,10 +476,12 @@ QString Gift::write(const Question& question)
     // A text that opens like a marker or a comment is kept as text by a marker of its own.
     if (text.startsWith(QLatin1Char('[')) || text.startsWith(QLatin1String("//")))
         text.prepend(QLatin1String("[plain]"));
+    const QString general
+        = question.explanation.isEmpty() ? QString() : QStringLiteral("####") + escaped(question.explanation);
     if (!BankImport::isChoiceAnswer(question.answer)) {
         if (!question.options.isEmpty())
             text += QLatin1String("\\n") + escaped(question.options);
-        return text + QStringLiteral(" {=") + escaped(question.answer) + QLatin1Char('}');
+        return text + QStringLiteral(" {=") + escaped(question.answer) + general + QLatin1Char('}');
     }
     const auto options = BankImport::splitOptions(question.options);
     const int right = int(QStringLiteral("ABCDE").indexOf(question.answer));
@@ -488,5 +491,7 @@ QString Gift::write(const Question& question)
     for (int i = 0; i < options->size(); ++i)
         out += (i == right ? QLatin1Char('=') : QLatin1Char('~')) + escaped(options->at(i))
             + QLatin1Char('\n');
+    if (!general.isEmpty())
+        out += general + QLatin1Char('\n');
     return out + QLatin1Char('}');
 }

@@ -1,5 +1,7 @@
 #include "core/testing/testsession.h"
 
+#include "core/data/dataerror.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -19,18 +21,18 @@ int TestSession::letterIndex(const QString& text)
     return -1;
 }
 
-int TestSession::slotCount(int bankSize)
+int TestSession::slotCount(int bankSize, int questions)
 {
-    return bankSize <= 0 ? 0 : std::min(bankSize, kSlots);
+    return bankSize <= 0 ? 0 : std::min(bankSize, questions);
 }
 
-QVector<int> TestSession::draw(int bankSize, std::uint32_t seed)
+QVector<int> TestSession::draw(int bankSize, std::uint32_t seed, int questions)
 {
-    const int slotTotal = slotCount(bankSize);
+    const int slotTotal = slotCount(bankSize, questions);
     std::mt19937 generator(seed);
     QVector<int> drawn;
     drawn.reserve(slotTotal);
-    if (bankSize <= 2 * kSlots) {
+    if (bankSize <= 2 * questions) {
         // Small bank: pick among the positions left, so the draw ends even when every question is needed.
         QVector<int> left(bankSize);
         for (int q = 0; q < bankSize; ++q)
@@ -43,7 +45,7 @@ QVector<int> TestSession::draw(int bankSize, std::uint32_t seed)
         }
         return drawn;
     }
-    // Large bank: draw again on a repeat; at most 40 of the positions are ever taken.
+    // Large bank: draw again on a repeat; at most half of the positions are ever taken.
     std::uniform_int_distribution<int> pick(0, bankSize - 1);
     while (drawn.size() < slotTotal) {
         const int q = pick(generator);
@@ -75,19 +77,34 @@ TestSession::Clock TestSession::systemClock()
     return [] { return QDateTime::currentSecsSinceEpoch(); };
 }
 
-void TestSession::begin(int bankSize)
+void TestSession::begin(int bankSize, int questions)
 {
     m_bankSize = bankSize;
+    m_questions = questions;
     m_ready = false;
     m_finished = false;
     m_bank.clear();
     m_drawn.clear();
-    m_answers = QVector<QString>(bankSize > 0 ? slotCount(bankSize) : kSlots);
+    m_answers = QVector<QString>(bankSize > 0 ? slotCount(bankSize, questions) : questions);
 }
 
 void TestSession::draw(std::uint32_t seed)
 {
-    m_drawn = draw(m_bankSize, seed);
+    m_drawn = draw(m_bankSize, seed, m_questions);
+}
+
+void TestSession::start(const RecordedTest& test)
+{
+    const int n = int(test.questions.size());
+    begin(n, n);
+    m_bank = test.questions;
+    m_drawn.resize(n);
+    for (int i = 0; i < n; ++i) {
+        m_drawn[i] = i;
+        if (i < test.answers.size())
+            m_answers[i] = test.answers.at(i);
+    }
+    m_ready = n > 0;
 }
 
 void TestSession::load(QVector<Question> bank)
@@ -126,6 +143,27 @@ int TestSession::finish()
         return -1;
     m_finished = true;
     return score();
+}
+
+int TestSession::finish(const FinishedTest& finished)
+{
+    if (!m_ready)
+        return -1;
+    const int n = slotTotal();
+    bool same = finished.questions.size() == n;
+    for (int i = 0; same && i < n; ++i)
+        same = finished.questions.at(i).id == question(i).id;
+    if (!same)
+        throw DataError(QStringLiteral("Результат теста пришёл не для тех вопросов, которые были заданы. "
+                                       "Нажмите «Завершить тестирование» ещё раз."));
+    // From now on slot i is finished.questions[i], right answer and explanation included.
+    QVector<Question> asked = finished.questions;
+    for (int i = 0; i < n; ++i)
+        asked[i].choice = isChoice(i) || asked.at(i).choice;
+    m_bank = std::move(asked);
+    for (int i = 0; i < n; ++i)
+        m_drawn[i] = i;
+    return finish();
 }
 
 int TestSession::score() const

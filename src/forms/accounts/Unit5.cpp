@@ -1,6 +1,6 @@
 #include "forms/accounts/Unit5.h"
 
-#include "core/accounts/accountstore.h"
+#include "core/classroom/store.h"
 #include "core/data/casefold.h"
 #include "core/data/connectionstring.h"
 #include "forms/accounts/Unit6.h"
@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <optional>
 
 TForm5::TForm5()
 {
@@ -65,7 +67,7 @@ void TForm5::FormCreate()
 void TForm5::Button1Click()
 {
     // The lookup comes first: a store that cannot be read is reported even for empty fields.
-    const int found = AccountStore(ADOQuery1).signInCount(Edit1->text(), Edit2->text());
+    const int found = Store::studentAccounts(ADOQuery1)->signInCount(Edit1->text(), Edit2->text());
 
     if (Edit1->text().isEmpty() || Edit2->text().isEmpty()) {
         Messages::show(QStringLiteral("Необходимо авторизироваться, введите логин и пароль"));
@@ -79,15 +81,26 @@ void TForm5::Button1Click()
         return;
     }
 
-    // A tester still open holds another student's test: this student starts a new one.
+    const QString login = Edit1->text();
+    // A test this student left unfinished (the program ended, or the student left it) is offered
+    // again; one turned down is closed, and never offered again.
+    std::optional<RecordedTest> unfinished = Form4->record().unfinished(login);
+    if (unfinished && !Messages::ask(QStringLiteral("Продолжить незаконченный тест?"))) {
+        Form4->record().abandon(unfinished->attempt);
+        unfinished.reset();
+    }
+
+    // The marks of the last test in the topic tree belong to its student.
+    if (Form2 && CaseFold::fold(Form4->StudentLogin) != CaseFold::fold(login))
+        Form2->clearTopicMarks();
+    // The tester keeps the test under the login from its set-up on.
+    Form4->StudentLogin = login;
+    Form4->resumeNext(std::move(unfinished));
+    // A tester still open holds another test: this student gets the own one.
     if (Form4->isVisible())
         Failure::guard([] { Form4->FormCreate(); });
     Form4->Show();
     Close();
-    // The marks of the last test in the topic tree belong to its student.
-    if (Form2 && CaseFold::fold(Form4->StudentLogin) != CaseFold::fold(Edit1->text()))
-        Form2->clearTopicMarks();
-    Form4->StudentLogin = Edit1->text();
     Edit1->clear();
     Edit2->clear();
 }

@@ -1,7 +1,7 @@
 #include "forms/accounts/Unit6.h"
 
-#include "core/accounts/accountstore.h"
 #include "core/accounts/passwordhash.h"
+#include "core/classroom/store.h"
 #include "core/data/connectionstring.h"
 #include "core/data/dataerror.h"
 #include "forms/kit/messages.h"
@@ -85,9 +85,9 @@ void TForm6::Button1Click()
     // Whatever goes wrong with the store or the hashing here, the student sees one message and keeps
     // the fields; anything else is a fault of the program and reaches the error box.
     const auto refuse = [] { Messages::show(QStringLiteral("Некорректное значение поля")); };
-    AccountStore::Registration result = AccountStore::Registration::Refused;
+    Accounts::Registration result = Accounts::Registration::Refused;
     try {
-        result = AccountStore(ADOQuery1).registerAccount(
+        result = Store::studentAccounts(ADOQuery1)->registerAccount(
             Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text());
     } catch (const DataError&) {
         return refuse();
@@ -95,12 +95,12 @@ void TForm6::Button1Click()
         return refuse();
     }
     switch (result) {
-    case AccountStore::Registration::Refused:
+    case Accounts::Registration::Refused:
         return refuse();
-    case AccountStore::Registration::LoginTaken:
+    case Accounts::Registration::LoginTaken:
         Messages::show(QStringLiteral("Такой логин уже существует"));
         return;
-    case AccountStore::Registration::Added:
+    case Accounts::Registration::Added:
         Messages::show(QStringLiteral("Пользователь успешно добавлен"));
         clearFields();
         Close();

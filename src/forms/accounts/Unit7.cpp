@@ -1,6 +1,7 @@
 #include "forms/accounts/Unit7.h"
 
 #include "core/accounts/teachersettings.h"
+#include "core/classroom/store.h"
 #include "forms/kit/messages.h"
 #include "forms/kit/registry.h"
 #include "forms/kit/windowplacement.h"
@@ -37,14 +38,18 @@ TForm7::TForm7()
 
 void TForm7::Button1Click()
 {
+    // On a classroom server the teacher signs in with the server's own role for the teacher; its
+    // password lives only there.
+    if (Store::isServer()) {
+        if (Store::signInTeacher(Edit1->text(), Edit2->text()))
+            return accepted();
+        Messages::show(QStringLiteral("Ошибка авторизации, проверте правильнось логина и пароля"));
+        return;
+    }
     // The settings file is read at each attempt, so a changed password holds at once.
     switch (TeacherSettings::check(TeacherSettings::filePath(), Edit1->text(), Edit2->text())) {
     case TeacherSettings::Check::Accepted:
-        Form8->Show();
-        Edit1->clear();
-        Edit2->clear();
-        Close();
-        return;
+        return accepted();
     case TeacherSettings::Check::Refused:
         Messages::show(QStringLiteral("Ошибка авторизации, проверте правильнось логина и пароля"));
         return;
@@ -55,6 +60,14 @@ void TForm7::Button1Click()
                            "в папке программы."));
         return;
     }
+}
+
+void TForm7::accepted()
+{
+    Form8->Show();
+    Edit1->clear();
+    Edit2->clear();
+    Close();
 }
 
 void TForm7::Button2Click()

@@ -6,7 +6,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The teacher's sign-in in front of the results window; it touches no database.
+// The teacher's sign-in in front of the results window: against uchebnik.ini, or on a classroom server
+// with the teacher's role there.
 class TForm7 : public Window
 {
     Q_OBJECT
@@ -22,4 +23,7 @@ public:
 
     void Button1Click();
     void Button2Click();
+
+private:
+    void accepted();
 };

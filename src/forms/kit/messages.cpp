@@ -4,6 +4,7 @@
 #include "core/data/dataerror.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <exception>
 
@@ -12,6 +13,12 @@ Messages::Recorder& recorder()
 {
     static Messages::Recorder r;
     return r;
+}
+
+Messages::Answerer& answerer()
+{
+    static Messages::Answerer a;
+    return a;
 }
 
 void box(QMessageBox::Icon icon, const QString& text)
@@ -39,9 +46,26 @@ void Messages::error(const QString& text)
         box(QMessageBox::Critical, text);
 }
 
-void Messages::setRecorder(Recorder r)
+bool Messages::ask(const QString& text)
+{
+    if (recorder()) {
+        recorder()(Kind::Question, text);
+        return answerer() && answerer()(text);
+    }
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kTitle), text, QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    // The buttons speak Russian whatever translations the toolkit has.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void Messages::setRecorder(Recorder r, Answerer a)
 {
     recorder() = std::move(r);
+    answerer() = std::move(a);
 }
 
 void Failure::reportCurrent()

@@ -9,16 +9,21 @@
 namespace Messages {
 inline constexpr auto kTitle = "Электронный учебник";
 
-enum class Kind { Message, Error };
+enum class Kind { Message, Error, Question };
 
 // A modal box: the text, one OK button, no icon, the application title.
 void show(const QString& text);
 // A modal error box with the failure's text.
 void error(const QString& text);
+// A modal box with the text and the buttons "Да" and "Нет", no icon, the application title; true for
+// "Да". Closing the box without a button is "Нет".
+bool ask(const QString& text);
 
-// Tests record the boxes instead of showing them; an empty recorder restores the boxes.
+// Tests record the boxes instead of showing them; an empty recorder restores the boxes. A question is
+// recorded too and answered by the answerer, or with "Нет" when there is none.
 using Recorder = std::function<void(Kind, const QString&)>;
-void setRecorder(Recorder recorder);
+using Answerer = std::function<bool(const QString&)>;
+void setRecorder(Recorder recorder, Answerer answerer = {});
 }
 
 namespace Failure {

@@ -1,6 +1,6 @@
 #include "forms/results/Unit8.h"
 
-#include "core/accounts/accountstore.h"
+#include "core/classroom/store.h"
 #include "core/data/connectionstring.h"
 #include "core/results/accounttablemodel.h"
 #include "core/results/resultsexport.h"
@@ -119,13 +119,16 @@ void TForm8::FillGrid()
 {
     AccountTableModel* grid = StringGrid1->accounts();
     grid->clear();
-    AccountStore store(ADOQuery1);
-    const int n = store.count();
+    // A classroom server shows its accounts only to the teacher's sign-in.
+    if (!Store::teacherSignedIn())
+        return;
+    const auto store = Store::teacherAccounts(ADOQuery1);
+    const int n = store->count();
     if (n <= 0) {
         Messages::show(QStringLiteral("Запись отсутствует"));
         return;
     }
-    grid->setAccounts(store.list(n), n);
+    grid->setAccounts(store->list(n), n);
 }
 
 void TForm8::Button1Click()
@@ -135,10 +138,10 @@ void TForm8::Button1Click()
     const QString surname = Edit1->text();
     if (surname.isEmpty())
         return;
-    AccountStore store(ADOQuery1);
-    const int n = store.countSurname(surname);
+    const auto store = Store::teacherAccounts(ADOQuery1);
+    const int n = store->countSurname(surname);
     if (n > 0)
-        grid->setAccounts(store.searchSurname(surname, n), n);
+        grid->setAccounts(store->searchSurname(surname, n), n);
     else
         Messages::show(QStringLiteral("По данному запросу ничего не найдено"));
 }
@@ -155,6 +158,7 @@ void TForm8::Button3Click()
     Edit1->clear();
     History->hide();
     StatisticsForm->hide();
+    Store::signOutTeacher();
     Close();
 }
 
@@ -165,7 +169,7 @@ void TForm8::Button4Click()
     // list was read: then nothing goes, and the list is read again.
     bool stale = false;
     if (const auto account = StringGrid1->account(StringGrid1->topSelectedRow()))
-        stale = !AccountStore(ADOQuery1).remove(account->id, account->login);
+        stale = !Store::teacherAccounts(ADOQuery1)->remove(account->id, account->login);
     FillGrid();
     if (stale)
         Messages::show(
@@ -203,6 +207,6 @@ void TForm8::Button7Click()
         return;
     QueryComponent bank;
     bank.setConnectionString(ConnectionString::forBank());
-    ResultsExport::write(path, ResultsExport::collect(ADOQuery1, bank, shown));
+    ResultsExport::write(path, ResultsExport::collect(*Store::results(ADOQuery1, bank), shown));
     Messages::show(QStringLiteral("Таблица сохранена: %1").arg(QDir::toNativeSeparators(path)));
 }

@@ -1,5 +1,6 @@
 #include "forms/results/historywindow.h"
 
+#include "core/classroom/store.h"
 #include "core/data/connectionstring.h"
 #include "forms/kit/messages.h"
 #include "forms/kit/readonlygrid.h"
@@ -62,10 +63,11 @@ HistoryWindow::HistoryWindow(QWidget* parent)
 void HistoryWindow::showAccount(const Account& account)
 {
     ADOQuery1.setConnectionString(ConnectionString::forUsers());
+    ADOQuery2.setConnectionString(ConnectionString::forBank());
     AccountLabel->setText(QStringLiteral("%1 (%2)").arg(account.surname, account.login));
     AnswerGrid->setRowCount(0);
     AttemptGrid->setRowCount(0);
-    m_attempts = AttemptStore(ADOQuery1).attemptsOf(account.id, account.login);
+    m_attempts = Store::results(ADOQuery1, ADOQuery2)->attemptsOf(account.id, account.login);
     {
         const QSignalBlocker quiet(AttemptGrid);
         AttemptGrid->setRowCount(int(m_attempts.size()));
@@ -92,7 +94,8 @@ void HistoryWindow::openAttempt(int row)
     AnswerGrid->setRowCount(0);
     if (row < 0 || row >= m_attempts.size())
         return;
-    const QVector<GivenAnswer> answers = AttemptStore(ADOQuery1).answersOf(m_attempts.at(row).id);
+    const QVector<GivenAnswer> answers
+        = Store::results(ADOQuery1, ADOQuery2)->answersOf(m_attempts.at(row).id);
     AnswerGrid->setRowCount(int(answers.size()));
     for (int r = 0; r < answers.size(); ++r) {
         const GivenAnswer& a = answers.at(r);

@@ -21,6 +21,7 @@ public:
     QTableWidget* AttemptGrid;
     QTableWidget* AnswerGrid;
     QueryComponent ADOQuery1; // User.mdb
+    QueryComponent ADOQuery2; // db1.mdb
 
     // Reads the account's attempts; the latest is chosen, so its answers show at once.
     void showAccount(const Account& account);

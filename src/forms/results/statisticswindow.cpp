@@ -1,5 +1,6 @@
 #include "forms/results/statisticswindow.h"
 
+#include "core/classroom/store.h"
 #include "core/data/connectionstring.h"
 #include "core/data/dataerror.h"
 #include "core/results/statistics.h"
@@ -64,12 +65,8 @@ void StatisticsWindow::refresh()
 {
     ADOQuery1.setConnectionString(ConnectionString::forUsers());
     ADOQuery2.setConnectionString(ConnectionString::forBank());
-    QVector<Statistics::QuestionRow> rows = Statistics::questions(ADOQuery1);
     // Without a bank the questions are still counted; only the topics stay empty.
-    try {
-        Statistics::assignPages(rows, Statistics::pages(ADOQuery2));
-    } catch (const DataError&) {
-    }
+    const QVector<Statistics::QuestionRow> rows = Store::results(ADOQuery1, ADOQuery2)->questions();
 
     QuestionGrid->setSortingEnabled(false);
     QuestionGrid->setRowCount(int(rows.size()));

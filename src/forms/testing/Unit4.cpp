@@ -1,12 +1,11 @@
 #include "forms/testing/Unit4.h"
 
-#include "core/accounts/accountstore.h"
+#include "core/classroom/store.h"
 #include "core/data/connectionstring.h"
 #include "core/data/programfolder.h"
-#include "core/data/programlocale.h"
 #include "core/reader/topics.h"
-#include "core/results/attempts.h"
 #include "core/results/statistics.h"
+#include "core/testing/localtestrecord.h"
 #include "forms/kit/messages.h"
 #include "forms/kit/registry.h"
 #include "forms/kit/windowplacement.h"
@@ -17,12 +16,14 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -30,6 +31,11 @@
 namespace {
 // The question area leaves this band at the top for the controls.
 constexpr int kControlBand = 160;
+// A row of numbered buttons longer than the designed one wraps within this band, above Button6.
+constexpr int kNavigatorTop = 4;
+constexpr int kNavigatorBottom = 62;
+// How often the time left is shown anew.
+constexpr int kTickMs = 250;
 
 const QString kLetterCaptions[] = { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
     QStringLiteral("D"), QStringLiteral("E") };
@@ -142,6 +148,18 @@ TForm4::TForm4()
     TopicLink->hide();
     Failure::connect(TopicLink, &QLabel::linkActivated, this, &TForm4::TopicLinkActivated);
 
+    // In the free stretch of the row of Button6 and Button9.
+    TimeLeft = new QLabel(this);
+    TimeLeft->setObjectName(QStringLiteral("TimeLeft"));
+    TimeLeft->setAccessibleName(QStringLiteral("Осталось времени"));
+    TimeLeft->setGeometry(232, 64, 240, 25);
+    TimeLeft->setFont(designFontPixels(16, true));
+    TimeLeft->hide();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTickMs);
+    Failure::connect(Timer1, &QTimer::timeout, this, &TForm4::Timer1Timer);
+
     m_navigator = new QButtonGroup(this);
     m_navigator->setObjectName(QStringLiteral("vop"));
     m_navigator->setExclusive(false);
@@ -174,10 +192,24 @@ QPushButton* TForm4::letterButton(int k) const
     return buttons[k];
 }
 
+TestRecord& TForm4::record()
+{
+    // Made again only when the store changes: a record holds the test it drew until it is finished.
+    const bool onServer = Store::isServer();
+    if (!m_record || onServer != m_recordOnServer) {
+        m_record = Store::testRecord(ADOQuery1, ADOQuery2);
+        if (auto* local = dynamic_cast<LocalTestRecord*>(m_record.get()))
+            local->setClock([this] { return m_clock(); });
+        m_recordOnServer = onServer;
+    }
+    return *m_record;
+}
+
 void TForm4::resizeEvent(QResizeEvent* event)
 {
     Window::resizeEvent(event);
     placeMemo();
+    placeNavigator();
 }
 
 void TForm4::placeMemo()
@@ -193,9 +225,18 @@ void TForm4::FormShow()
 
 void TForm4::FormCreate()
 {
+    // A test taken up again while this window still runs it goes on with the time it has now: leaving
+    // the tester does not stop the clock.
+    const qint64 heldAttempt = m_attempt;
+    const qint64 heldRemaining = m_deadline.remainingMs();
     // Until this set-up has loaded its questions, nothing may act on them or store a result.
     m_session.begin(0);
-    m_attemptStored = false;
+    m_attempt = 0;
+    m_test = RecordedTest();
+    m_deadline.clear();
+    m_timeUp = false;
+    Timer1->stop();
+    TimeLeft->hide();
 
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     m_memoHeight = screen ? std::max(0, screen->geometry().height() - kControlBand) : 0;
@@ -203,8 +244,6 @@ void TForm4::FormCreate()
 
     ADOQuery1.setConnectionString(ConnectionString::forBank());
     ADOQuery2.setConnectionString(ConnectionString::forUsers());
-
-    const int n = Bank::count(ADOQuery1);
 
     for (int k = 0; k < 5; ++k) {
         letterButton(k)->hide();
@@ -216,19 +255,43 @@ void TForm4::FormCreate()
     TopicLink->hide();
     Memo1->clear();
 
-    m_session.begin(n);
-    buildNavigator(m_session.slotTotal());
-
-    if (n <= 0) {
-        Messages::show(QStringLiteral("База пустая"));
-        return;
+    RecordedTest test;
+    if (m_resumed) {
+        test = std::move(*m_resumed);
+        m_resumed.reset();
+        if (test.attempt == heldAttempt && heldRemaining >= 0)
+            test.remainingMs = heldRemaining;
+    } else {
+        TestRecord& store = record();
+        // A store that draws only for a signed-in student waits for the sign-in.
+        if (StudentLogin.isEmpty() && !store.drawsForNobody()) {
+            buildNavigator(0);
+            return;
+        }
+        const TestSettings settings = store.settings();
+        if (!settings.problems.isEmpty())
+            Messages::show(settings.message());
+        test = store.start(StudentLogin, settings, static_cast<std::uint32_t>(m_clock()));
+        if (test.questions.isEmpty()) {
+            m_session.begin(0, settings.questions);
+            buildNavigator(m_session.slotTotal());
+            Messages::show(QStringLiteral("База пустая"));
+            return;
+        }
     }
 
-    m_started = m_clock();
-    m_session.draw(static_cast<std::uint32_t>(m_started));
-    // The whole bank, however large: the tables grow with it.
-    m_session.load(Bank::load(ADOQuery1, n));
-    m_pages = Statistics::pages(ADOQuery1);
+    m_test = test;
+    m_attempt = test.attempt;
+    m_session.start(test);
+    buildNavigator(m_session.slotTotal());
+    for (int i = 0; i < m_session.slotTotal(); ++i)
+        setBold(vop.at(i), !m_session.answerOf(i).isEmpty());
+    if (test.minutes > 0) {
+        m_deadline.start(test.remainingMs >= 0 ? test.remainingMs : qint64(test.minutes) * 60 * 1000);
+        showTimeLeft();
+        TimeLeft->show();
+        Timer1->start();
+    }
 }
 
 void TForm4::buildNavigator(int slotTotal)
@@ -251,6 +314,62 @@ void TForm4::buildNavigator(int slotTotal)
         button->show();
         vop.append(button);
     }
+    placeNavigator();
+}
+
+void TForm4::placeNavigator()
+{
+    const int n = int(vop.size());
+    if (n <= TestSession::kSlots) {
+        for (int i = 0; i < n; ++i)
+            vop.at(i)->setGeometry(32 + 20 * i, 32, 20, 20);
+        return;
+    }
+    // A longer test: as many buttons of the designed width as a row of the window holds, the rows
+    // sharing the band above the designed controls, lower and in a smaller font when there are many.
+    const int columns = std::max(1, (width() - 2 * 32) / 20);
+    const int rows = (n + columns - 1) / columns;
+    const int rowHeight = rows == 1 ? 20 : std::min(20, (kNavigatorBottom - kNavigatorTop) / rows);
+    const int top = rows == 1 ? 32 : kNavigatorBottom - rows * rowHeight;
+    for (int i = 0; i < n; ++i) {
+        QPushButton* button = vop.at(i);
+        QFont font = button->font();
+        font.setPixelSize(std::clamp(rowHeight - 5, 7, 11));
+        button->setFont(font);
+        button->setGeometry(32 + 20 * (i % columns), top + rowHeight * (i / columns), 20, rowHeight);
+    }
+}
+
+void TForm4::showTimeLeft()
+{
+    const bool over = m_timeUp || m_deadline.isOver();
+    TimeLeft->setText(over
+            ? QStringLiteral("Время вышло")
+            : QStringLiteral("Осталось времени: ") + Deadline::format(m_deadline.remainingMs()));
+    // Red in the last minute, and once the time is up.
+    QPalette palette = TimeLeft->palette();
+    palette.setColor(QPalette::WindowText,
+        over || m_deadline.isShort() ? QColor(Qt::red) : this->palette().color(QPalette::WindowText));
+    TimeLeft->setPalette(palette);
+}
+
+void TForm4::Timer1Timer()
+{
+    if (!m_deadline.isSet() || m_session.isFinished())
+        return;
+    showTimeLeft();
+    if (!m_deadline.isOver())
+        return;
+    // Time is up: no more answers, and the test is finished as by the button. Should that fail, the
+    // error is shown once and the button tries again.
+    Timer1->stop();
+    m_timeUp = true;
+    showTimeLeft();
+    for (int k = 0; k < 5; ++k)
+        letterButton(k)->setEnabled(false);
+    Edit1->setEnabled(false);
+    Button8->setEnabled(false);
+    Button6Click();
 }
 
 void TForm4::vopClick(QAbstractButton* Sender)
@@ -260,7 +379,11 @@ void TForm4::vopClick(QAbstractButton* Sender)
     if (!question)
         return;
 
-    const QString text = TestSession::displayText(*question);
+    const bool finished = m_session.isFinished();
+    QString text = TestSession::displayText(*question);
+    // The review of a mistake explains it below the question, after a blank line.
+    if (finished && !m_session.isRightAt(i) && !question->explanation.isEmpty())
+        text += QStringLiteral("\nПояснение: ") + question->explanation;
     // Text with a run longer than any line breaks anywhere: the layout looks for a word boundary over
     // the whole rest of such a run at every line, which takes minutes for a million letters.
     Memo1->setWordWrapMode(
@@ -268,7 +391,6 @@ void TForm4::vopClick(QAbstractButton* Sender)
     Memo1->setPlainText(text);
     const QString& right = question->answer;
     const QString answer = m_session.answerOf(i);
-    const bool finished = m_session.isFinished();
 
     const bool choice = m_session.isChoice(i);
     for (int k = 0; k < 5; ++k)
@@ -276,7 +398,7 @@ void TForm4::vopClick(QAbstractButton* Sender)
     Edit1->setVisible(!choice);
     Button8->setVisible(!choice);
 
-    if (!finished) {
+    if (!finished && !m_timeUp) {
         for (int k = 0; k < 5; ++k)
             letterButton(k)->setEnabled(true);
         Edit1->setEnabled(true);
@@ -300,7 +422,7 @@ void TForm4::vopClick(QAbstractButton* Sender)
 
     // A mistake points at the page that teaches it, when the bank names one the tree has.
     if (!m_session.isRightAt(i)) {
-        const int page = m_pages.value(question->id, 0);
+        const int page = question->page;
         const QString title = Statistics::topicTitle(page);
         if (!title.isEmpty()) {
             // Two lines of the box at most: a long title is cut, and the tooltip holds it whole.
@@ -363,19 +485,35 @@ void TForm4::Button8Click()
 
 void TForm4::SetAnswer(const QString& answer)
 {
-    if (!m_session.answer(answer))
+    if (m_timeUp || !m_session.answer(answer))
         return;
     const int chosen = TestSession::letterIndex(answer);
     for (int k = 0; k < 5; ++k)
         shape(k)->setVisible(chosen == k && Edit1->isHidden());
     setBold(vop.at(m_session.currentSlot()), true);
+    // Kept at once; should that fail, the answer still counts and goes with the finish.
+    if (m_attempt != 0 && !m_session.isFinished())
+        record().answer(m_attempt, m_session.currentSlot(), answer, m_deadline.remainingMs());
 }
 
 void TForm4::Button6Click()
 {
-    const int right = m_session.finish();
-    if (right < 0)
+    if (!m_session.isReady())
         return;
+    // The store scores the test and tells the right answers; until it has kept the result, the test
+    // stays unfinished and this button tries again. Finishing again repeats only the account's result.
+    const bool again = m_session.isFinished();
+    const FinishedTest finished = m_attempt != 0
+        ? record().finish(m_attempt, m_session.answers(), m_deadline.remainingMs())
+        : record().finishWhole(StudentLogin, m_test, m_session.answers());
+    m_attempt = finished.attempt;
+    if (again)
+        return;
+    const int right = m_session.finish(finished);
+
+    Timer1->stop();
+    if (m_deadline.isSet())
+        showTimeLeft();
     Panel1->show();
     for (int k = 0; k < 5; ++k)
         letterButton(k)->setEnabled(false);
@@ -384,22 +522,12 @@ void TForm4::Button6Click()
 
     Label1->setText(QString::number(right));
     Label1->adjustSize();
-    if (Form2)
-        Form2->showTopicMarks(Statistics::topics(m_session, m_pages));
-
-    // Finishing again repeats the designed update only: it is the same attempt.
-    if (m_attemptStored) {
-        AccountStore(ADOQuery2).storeResult(StudentLogin, right, ProgramLocale::today());
-        return;
+    if (Form2) {
+        QHash<qint64, int> pages;
+        for (int slot = 0; slot < m_session.slotTotal(); ++slot)
+            pages.insert(m_session.question(slot).id, m_session.question(slot).page);
+        Form2->showTopicMarks(Statistics::topics(m_session, pages));
     }
-    Attempt attempt;
-    attempt.login = StudentLogin;
-    attempt.started = attemptTime(m_started);
-    attempt.finished = attemptTime(m_clock());
-    attempt.score = right;
-    attempt.total = m_session.slotTotal();
-    AttemptStore(ADOQuery2).store(attempt, givenAnswers(m_session), ProgramLocale::today());
-    m_attemptStored = true;
 }
 
 void TForm4::Button9Click()

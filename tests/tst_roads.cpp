@@ -65,19 +65,8 @@ private Q_SLOTS:
         QCOMPARE(Form4->StudentLogin, QStringLiteral("KUZ"));
 
         // Seven right answers, three wrong ones, the rest left open.
-        const QVector<QPushButton*>& navigator = Form4->navigator();
-        QCOMPARE(navigator.size(), 40);
-        QPushButton* const letters[] = { control<QPushButton>(Form4, "Button1"),
-            control<QPushButton>(Form4, "Button2"), control<QPushButton>(Form4, "Button3"),
-            control<QPushButton>(Form4, "Button4"), control<QPushButton>(Form4, "Button5") };
-        for (int slot = 0; slot < 10; ++slot) {
-            QTest::mouseClick(navigator[slot], Qt::LeftButton);
-            const QString first
-                = control<QPlainTextEdit>(Form4, "Memo1")->toPlainText().section(QLatin1Char('\n'), 0, 0);
-            const int question = first.section(QLatin1Char(' '), 1).toInt();
-            const int right = question % 5;
-            QTest::mouseClick(letters[slot < 7 ? right : (right + 1) % 5], Qt::LeftButton);
-        }
+        QCOMPARE(Form4->navigator().size(), 40);
+        answerNumberedQuestions(Form4, 10, 7);
         QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
         QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("7"));
         const QString today = ProgramLocale::today();

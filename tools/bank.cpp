@@ -53,24 +53,10 @@ QVector<Question> readAll(const QStringList& files)
     return questions;
 }
 
-// A "# Тема N" heading must name a page of the topic tree, or the mistake's link would lead nowhere.
-void checkPages(const QVector<Question>& questions)
-{
-    QSet<int> pages;
-    for (const TopicNode& group : Topics::tree())
-        for (const TopicNode& topic : group.topics)
-            pages.insert(topic.page);
-    for (const Question& q : questions) {
-        if (q.page > 0 && !pages.contains(q.page))
-            throw DataError(
-                QStringLiteral("«%1»: в дереве тем нет страницы %2").arg(q.text.left(60)).arg(q.page));
-    }
-}
-
 void build(const QString& out, const QStringList& files)
 {
     const QVector<Question> questions = readAll(files);
-    checkPages(questions);
+    BankFile::checkPages(questions);
     BankFile::write(out, questions);
     say(QStringLiteral("%1: записано вопросов: %2").arg(out, QString::number(questions.size())));
 }

@@ -335,14 +335,8 @@ private Q_SLOTS:
         classroom.folder.writeText("uchebnik.ini", bad);
         QueryComponent users;
         users.setConnectionString(ConnectionString::forUsers());
-        DataError::Kind kind = DataError::Kind::Other;
-        QString message;
-        try {
-            Store::studentAccounts(users)->signInCount("kim", "pw");
-        } catch (const DataError& e) {
-            kind = e.kind();
-            message = e.message();
-        }
+        const auto [kind, message]
+            = dataFailureKindOf([&] { Store::studentAccounts(users)->signInCount("kim", "pw"); });
         QCOMPARE(kind, DataError::Kind::CannotOpen);
         QVERIFY2(message.contains(QStringLiteral("127.0.0.1:%1").arg(port)), qPrintable(message));
         classroom.folder.writeText("uchebnik.ini", good);
@@ -359,13 +353,8 @@ private Q_SLOTS:
         classroom.folder.writeText("uchebnik.ini", ini);
         QueryComponent users;
         users.setConnectionString(ConnectionString::forUsers());
-        DataError::Kind kind = DataError::Kind::Other;
-        try {
-            Store::studentAccounts(users)->loginTaken("kim");
-        } catch (const DataError& e) {
-            kind = e.kind();
-        }
-        QCOMPARE(kind, DataError::Kind::Refused);
+        QCOMPARE(dataFailureKindOf([&] { Store::studentAccounts(users)->loginTaken("kim"); }).first,
+            DataError::Kind::Refused);
     }
 
 private:

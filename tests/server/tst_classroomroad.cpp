@@ -58,16 +58,7 @@ private Q_SLOTS:
         // The server's setting of ten questions holds; the first six answered right, the rest wrong.
         const QVector<QPushButton*>& navigator = Form4->navigator();
         QCOMPARE(navigator.size(), 10);
-        QPushButton* const letters[] = { control<QPushButton>(Form4, "Button1"),
-            control<QPushButton>(Form4, "Button2"), control<QPushButton>(Form4, "Button3"),
-            control<QPushButton>(Form4, "Button4"), control<QPushButton>(Form4, "Button5") };
-        for (int slot = 0; slot < 10; ++slot) {
-            QTest::mouseClick(navigator[slot], Qt::LeftButton);
-            const QString first
-                = control<QPlainTextEdit>(Form4, "Memo1")->toPlainText().section(QLatin1Char('\n'), 0, 0);
-            const int right = first.section(QLatin1Char(' '), 1).toInt() % 5;
-            QTest::mouseClick(letters[slot < 6 ? right : (right + 1) % 5], Qt::LeftButton);
-        }
+        answerNumberedQuestions(Form4, 10, 6);
         // Each answer is on the server as soon as it is given.
         QCOMPARE(classroom.db.scalar("select count(given) from uchebnik.attempt_answers").toInt(), 10);
         QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);

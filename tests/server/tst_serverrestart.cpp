@@ -59,14 +59,8 @@ private Q_SLOTS:
         {
             Halted halted;
             QVERIFY(halted.halted);
-            DataError::Kind kind = DataError::Kind::Other;
-            QString message;
-            try {
-                record->finish(test.attempt, answers, -1);
-            } catch (const DataError& e) {
-                kind = e.kind();
-                message = e.message();
-            }
+            const auto [kind, message]
+                = dataFailureKindOf([&] { record->finish(test.attempt, answers, -1); });
             QCOMPARE(kind, DataError::Kind::CannotOpen);
             QVERIFY2(message.contains(QStringLiteral("127.0.0.1:%1").arg(PgCluster::get().port)),
                 qPrintable(message));

@@ -50,3 +50,8 @@ T* control(const QObject* window, const char* name)
 {
     return control<T>(window, QString::fromUtf8(name));
 }
+
+class TForm4;
+// Answers the first count slots of the tester on a bank of numbered questions (question i is right with
+// "ABCDE"[i % 5]): the first `right` of them right, the rest with the next letter.
+void answerNumberedQuestions(TForm4* tester, int count, int right);

@@ -191,10 +191,15 @@ void ProgramFolderFixture::copyPages() const
 
 QString dataFailureOf(const std::function<void()>& action)
 {
+    return dataFailureKindOf(action).second;
+}
+
+std::pair<DataError::Kind, QString> dataFailureKindOf(const std::function<void()>& action)
+{
     try {
         action();
     } catch (const DataError& e) {
-        return e.message();
+        return { e.kind(), e.message() };
     }
-    return {};
+    return { DataError::Kind::Other, QString() };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/dataerror.h"
 #include "core/testing/bank.h"
 
 #include <QStringList>
@@ -49,3 +50,5 @@ private:
 
 // The message of the DataError an action throws; empty when it throws none.
 QString dataFailureOf(const std::function<void()>& action);
+// The same with the kind of the failure; Other with an empty message when it throws none.
+std::pair<DataError::Kind, QString> dataFailureKindOf(const std::function<void()>& action);

@@ -82,21 +82,6 @@ QVector<Question> readSourceFile(const QString& path)
     return result.questions;
 }
 
-// A page that is not in the topic tree would give a missed question a link to nowhere.
-void checkPages(const QVector<Question>& questions)
-{
-    QSet<int> pages;
-    for (const TopicNode& group : Topics::tree())
-        for (const TopicNode& topic : group.topics)
-            pages.insert(topic.page);
-    for (const Question& q : questions) {
-        if (q.page > 0 && !pages.contains(q.page))
-            throw DataError(QStringLiteral("«%1»: в дереве тем нет страницы %2")
-                                .arg(BankImport::startOf(q.text))
-                                .arg(q.page));
-    }
-}
-
 struct LocalAccount
 {
     qint64 id = 0;
@@ -153,7 +138,7 @@ QVector<Question> Content::readBank(const QStringList& files)
     }
     if (questions.isEmpty())
         throw DataError(QStringLiteral("в файлах нет ни одного вопроса, который можно задать"));
-    checkPages(questions);
+    BankFile::checkPages(questions);
     return questions;
 }
 

@@ -15,10 +15,14 @@
 namespace {
 constexpr auto kDriver = "QPSQL";
 
+// The server's or the driver's own words on one line, without the empty "()" of a missing code.
 QString reasonOf(const QSqlError& error)
 {
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.driverText().trimmed() : text;
+    QString text = error.databaseText().trimmed();
+    if (text.endsWith(QLatin1String("()")))
+        text.chop(2);
+    text = text.simplified();
+    return text.isEmpty() ? error.driverText().simplified() : text;
 }
 
 QString quoted(const QString& value)

@@ -5,8 +5,11 @@
 #include "core/data/dataerror.h"
 #include "core/data/querycomponent.h"
 #include "core/data/schema.h"
+#include "core/reader/topics.h"
+#include "core/testing/bankimport.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -110,5 +113,19 @@ QVector<Question> BankFile::read(const QString& path)
     } catch (const DataError&) {
         Connections::drop(file);
         throw;
+    }
+}
+
+void BankFile::checkPages(const QVector<Question>& questions)
+{
+    QSet<int> pages;
+    for (const TopicNode& group : Topics::tree())
+        for (const TopicNode& topic : group.topics)
+            pages.insert(topic.page);
+    for (const Question& q : questions) {
+        if (q.page > 0 && !pages.contains(q.page))
+            throw DataError(QStringLiteral("«%1»: в дереве тем нет страницы %2")
+                                .arg(BankImport::startOf(q.text))
+                                .arg(q.page));
     }
 }

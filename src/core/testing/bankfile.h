@@ -12,4 +12,7 @@ namespace BankFile {
 void write(const QString& path, const QVector<Question>& questions);
 // Every question, through the program's own reader. Throws DataError.
 QVector<Question> read(const QString& path);
+// A "# Тема N" heading must name a page of the topic tree, or a mistake's link would lead nowhere.
+// Throws DataError naming the first question whose page the tree lacks.
+void checkPages(const QVector<Question>& questions);
 }

@@ -131,7 +131,6 @@ private Q_SLOTS:
             qPrintable(r.out));
         QVERIFY2(r.out.contains("создана роль " + db.roleName("student")), qPrintable(r.out));
         QVERIFY2(r.out.contains("создана роль " + db.roleName("teacher")), qPrintable(r.out));
-        QVERIFY(db.scalar("select exists(select 1 from pg_extension where extname = 'pgcrypto')").toBool());
 
         // The bank of the program folder, in its order, with pages and explanations.
         const QVector<Question> bank = BankFile::read(programFile("db1.mdb"));

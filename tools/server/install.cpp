@@ -253,11 +253,6 @@ void Install::init(ServerConnection& server, const Options& options, const Conne
                             .arg(version));
     const QString rightsBefore = installed >= 0 ? rights(server) : QString();
 
-    if (!server.scalar(QStringLiteral("select exists(select 1 from pg_extension where extname = 'pgcrypto')"))
-             .toBool()) {
-        server.exec(QStringLiteral("create extension pgcrypto"));
-        changes.append(QStringLiteral("установлено расширение pgcrypto"));
-    }
     if (installed == kNoSchema) {
         server.exec(schemaSql());
         changes.append(QStringLiteral("создана схема uchebnik версии %1").arg(version));

@@ -198,15 +198,10 @@ private Q_SLOTS:
         bank[5].explanation = QStringLiteral("Потому что так.");
         ClassroomFixture classroom(bank);
         classroom.setTest(12, 20);
-        QueryComponent users, bankQuery;
-        users.setConnectionString(ConnectionString::forUsers());
-        bankQuery.setConnectionString(ConnectionString::forBank());
-        Store::studentAccounts(users)->registerAccount("Ким", "ИВТ", "2", "kim", "pw");
-
-        const auto record = Store::testRecord(bankQuery, users);
+        const auto record = Store::testRecord(classroom.bank, classroom.users);
         // Without a sign-in in this run the server is not even asked.
         QVERIFY(record->start("kim", {}, 1).questions.isEmpty());
-        QCOMPARE(Store::studentAccounts(users)->signInCount("KIM", "pw"), 1);
+        QVERIFY(classroom.signInStudent());
 
         const RecordedTest test = record->start("kim", {}, 1);
         QCOMPARE(test.questions.size(), 12);
@@ -262,12 +257,8 @@ private Q_SLOTS:
     void abandonedTestLeavesTheAccount()
     {
         ClassroomFixture classroom;
-        QueryComponent users, bank;
-        users.setConnectionString(ConnectionString::forUsers());
-        bank.setConnectionString(ConnectionString::forBank());
-        Store::studentAccounts(users)->registerAccount("Ким", "ИВТ", "2", "kim", "pw");
-        QCOMPARE(Store::studentAccounts(users)->signInCount("kim", "pw"), 1);
-        const auto record = Store::testRecord(bank, users);
+        QVERIFY(classroom.signInStudent());
+        const auto record = Store::testRecord(classroom.bank, classroom.users);
         const RecordedTest first = record->start("kim", {}, 1);
         QCOMPARE(first.questions.size(), 40);
         QCOMPARE(first.remainingMs, -1);
@@ -292,12 +283,8 @@ private Q_SLOTS:
         QSqlDatabase student
             = classroom.db.connect(classroom.studentRole(), ClassroomFixture::studentPassword());
         QVERIFY(student.isOpen());
-        QueryComponent users, bank;
-        users.setConnectionString(ConnectionString::forUsers());
-        bank.setConnectionString(ConnectionString::forBank());
-        Store::studentAccounts(users)->registerAccount("Ким", "ИВТ", "2", "kim", "pw");
-        QCOMPARE(Store::studentAccounts(users)->signInCount("kim", "pw"), 1);
-        const RecordedTest test = Store::testRecord(bank, users)->start("kim", {}, 1);
+        QVERIFY(classroom.signInStudent());
+        const RecordedTest test = Store::testRecord(classroom.bank, classroom.users)->start("kim", {}, 1);
         for (const QString& call : { QStringLiteral("select uchebnik.answer(%1, 'guess', 0, 'A', null)"),
                  QStringLiteral("select * from uchebnik.finish(%1, 'guess', array['A'], null)"),
                  QStringLiteral("select uchebnik.abandon(%1, 'guess')") }) {
@@ -316,9 +303,7 @@ private Q_SLOTS:
         QVERIFY(!Store::signInTeacher(classroom.teacherRole(), ""));
         // The student's role is a role of the server too, but not the teacher's.
         QVERIFY(!Store::signInTeacher(classroom.studentRole(), ClassroomFixture::studentPassword()));
-        QueryComponent users;
-        users.setConnectionString(ConnectionString::forUsers());
-        const QString failure = dataFailureOf([&] { Store::teacherAccounts(users)->count(); });
+        const QString failure = dataFailureOf([&] { Store::teacherAccounts(classroom.users)->count(); });
         QVERIFY2(!failure.isEmpty(), "the results were read without the teacher's sign-in");
     }
 
@@ -333,15 +318,12 @@ private Q_SLOTS:
             "Port=" + QByteArray::number(port));
         QVERIFY(bad != good);
         classroom.folder.writeText("uchebnik.ini", bad);
-        QueryComponent users;
-        users.setConnectionString(ConnectionString::forUsers());
         const auto [kind, message]
-            = dataFailureKindOf([&] { Store::studentAccounts(users)->signInCount("kim", "pw"); });
+            = dataFailureKindOf([&] { Store::studentAccounts(classroom.users)->signInCount("kim", "pw"); });
         QCOMPARE(kind, DataError::Kind::CannotOpen);
         QVERIFY2(message.contains(QStringLiteral("127.0.0.1:%1").arg(port)), qPrintable(message));
         classroom.folder.writeText("uchebnik.ini", good);
-        QCOMPARE(Store::studentAccounts(users)->registerAccount("Ким", "ИВТ", "2", "kim", "pw"),
-            Accounts::Registration::Added);
+        QVERIFY(classroom.signInStudent());
     }
 
     // A student role given a wrong password in the settings is told apart from a server out of reach.
@@ -351,9 +333,7 @@ private Q_SLOTS:
         QByteArray ini = classroom.storeSection();
         ini.replace("Password=", "Password=x");
         classroom.folder.writeText("uchebnik.ini", ini);
-        QueryComponent users;
-        users.setConnectionString(ConnectionString::forUsers());
-        QCOMPARE(dataFailureKindOf([&] { Store::studentAccounts(users)->loginTaken("kim"); }).first,
+        QCOMPARE(dataFailureKindOf([&] { Store::studentAccounts(classroom.users)->loginTaken("kim"); }).first,
             DataError::Kind::Refused);
     }
 

@@ -1,5 +1,7 @@
 // The whole road through the real windows on a classroom server: a new student registers, signs in,
 // answers, finishes and sees the review; the teacher signs in with the server's role and sees the row.
+#include "core/classroom/serveraccounts.h"
+#include "core/classroom/serverconnection.h"
 #include "core/data/programlocale.h"
 #include "forms/accounts/Unit5.h"
 #include "forms/accounts/Unit6.h"
@@ -100,6 +102,49 @@ private Q_SLOTS:
         QCOMPARE(row, QStringList({ "Кузнецова", "Информатика", "3", "Кузя", "********", "6", today }));
         QVERIFY2(log.messages.isEmpty() && log.errors.isEmpty(),
             qPrintable((log.messages + log.errors).join('\n')));
+        Startup::destroyWindows();
+    }
+
+    // A test left on the server when the program ended is offered at the next sign-in, with its answers
+    // and the time that was left, through the same windows.
+    void unfinishedTestIsOfferedAgain()
+    {
+        ClassroomFixture classroom;
+        classroom.setTest(10, 20);
+        QVERIFY(classroom.signInStudent());
+        MessageLog log;
+        const auto signIn = [&] {
+            Startup::createWindows();
+            typeInto(control<QLineEdit>(Form5, "Edit1"), QStringLiteral("KIM"));
+            typeInto(control<QLineEdit>(Form5, "Edit2"), QStringLiteral("pw"));
+            QTest::mouseClick(control<QPushButton>(Form5, "Button1"), Qt::LeftButton);
+            QVERIFY2(log.errors.isEmpty(), qPrintable(log.errors.join('\n')));
+            QVERIFY(Form4->isVisible());
+        };
+        signIn();
+        QVERIFY(log.questions.isEmpty());
+        answerNumberedQuestions(Form4, 3, 2);
+        const QString given = classroom.db
+                                  .scalar("select string_agg(coalesce(given, '-'), '' order by slot) "
+                                          "from uchebnik.attempt_answers")
+                                  .toString();
+        QCOMPARE(given.left(3).count('-'), 0);
+        // The program ends without finishing; the next run knows nothing of the test but the server.
+        Startup::destroyWindows();
+        ServerAccounts::forget();
+        ServerConnection::student().close();
+
+        log.reply = true;
+        signIn();
+        QCOMPARE(log.questions, QStringList { QStringLiteral("Продолжить незаконченный тест?") });
+        QCOMPARE(classroom.db.scalar("select count(*) from uchebnik.attempts").toInt(), 1);
+        QCOMPARE(Form4->navigator().size(), 10);
+        for (int slot = 0; slot < 10; ++slot)
+            QCOMPARE(Form4->navigator().at(slot)->font().bold(), slot < 3);
+        QVERIFY(control<QLabel>(Form4, "TimeLeft")->isVisible());
+        QTest::mouseClick(control<QPushButton>(Form4, "Button6"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(Form4, "Label1")->text(), QStringLiteral("2"));
+        QCOMPARE(classroom.db.scalar("select bal from uchebnik.accounts").toInt(), 2);
         Startup::destroyWindows();
     }
 };

@@ -45,12 +45,8 @@ private Q_SLOTS:
     {
         ClassroomFixture classroom;
         classroom.setTest(10, 0);
-        QueryComponent users, bank;
-        users.setConnectionString(ConnectionString::forUsers());
-        bank.setConnectionString(ConnectionString::forBank());
-        Store::studentAccounts(users)->registerAccount("Ким", "ИВТ", "2", "kim", "pw");
-        QCOMPARE(Store::studentAccounts(users)->signInCount("kim", "pw"), 1);
-        const auto record = Store::testRecord(bank, users);
+        QVERIFY(classroom.signInStudent());
+        const auto record = Store::testRecord(classroom.bank, classroom.users);
         const RecordedTest test = record->start("kim", {}, 1);
         QCOMPARE(test.questions.size(), 10);
         record->answer(test.attempt, 0, "A", -1);

@@ -2,13 +2,15 @@
 
 #include "core/classroom/serveraccounts.h"
 #include "core/classroom/serverconnection.h"
+#include "core/classroom/store.h"
+#include "core/data/connectionstring.h"
 
 #include <QTest>
 
-ClassroomFixture::ClassroomFixture(const QVector<Question>& bank)
+ClassroomFixture::ClassroomFixture(const QVector<Question>& questions)
 {
     folder.makeUsers();
-    folder.makeBank(bank);
+    folder.makeBank(questions);
     folder.writeText(QStringLiteral("student.pw"), studentPassword().toUtf8());
     folder.writeText(QStringLiteral("teacher.pw"), teacherPassword().toUtf8());
     const ToolRun run
@@ -23,6 +25,8 @@ ClassroomFixture::ClassroomFixture(const QVector<Question>& bank)
         qFatal("uchebnik-server init printed no [Store] section: %s", qPrintable(run.out));
     m_section = run.out.mid(at).toUtf8();
     folder.writeText(QStringLiteral("uchebnik.ini"), m_section);
+    users.setConnectionString(ConnectionString::forUsers());
+    bank.setConnectionString(ConnectionString::forBank());
     // Nothing of an earlier case's server lingers in this run.
     ServerAccounts::forget();
     ServerConnection::student().close();
@@ -40,4 +44,11 @@ void ClassroomFixture::setTest(int questions, int minutes)
 {
     db.exec(QStringLiteral("update uchebnik.test_settings set questions = ?, minutes = ?"),
         { questions, minutes });
+}
+
+bool ClassroomFixture::signInStudent()
+{
+    return Store::studentAccounts(users)->registerAccount("Ким", "ИВТ", "2", "kim", "pw")
+        == Accounts::Registration::Added
+        && Store::studentAccounts(users)->signInCount("kim", "pw") == 1;
 }

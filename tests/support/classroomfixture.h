@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/querycomponent.h"
 #include "support/pgserver.h"
 #include "support/programfolderfixture.h"
 
@@ -9,11 +10,17 @@
 class ClassroomFixture
 {
 public:
-    explicit ClassroomFixture(const QVector<Question>& bank = ProgramFolderFixture::numberedBank(60));
+    explicit ClassroomFixture(const QVector<Question>& questions = ProgramFolderFixture::numberedBank(60));
     ~ClassroomFixture();
 
     PgDatabase db;
     ProgramFolderFixture folder;
+    QueryComponent users; // the folder's User.mdb, as the windows hold it
+    QueryComponent bank; // the folder's db1.mdb
+
+    // Registers the student "kim" with the password "pw" and signs in as the sign-in window does;
+    // false when the server refused either.
+    bool signInStudent();
 
     QString studentRole() const { return db.roleName(QStringLiteral("student")); }
     QString teacherRole() const { return db.roleName(QStringLiteral("teacher")); }

@@ -98,9 +98,7 @@ ServerConnection::~ServerConnection()
 
 void ServerConnection::use(const StoreSettings& settings)
 {
-    const StoreSettings& s = m_settings;
-    if (s.host != settings.host || s.port != settings.port || s.database != settings.database
-        || s.user != settings.user || s.password != settings.password || s.sslMode != settings.sslMode)
+    if (settings != m_settings)
         close();
     m_settings = settings;
 }
@@ -136,7 +134,7 @@ bool ServerConnection::signIn()
 
 void ServerConnection::open()
 {
-    if (QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen())
+    if (isOpen())
         return;
     if (!QSqlDatabase::isDriverAvailable(QString::fromLatin1(kDriver)))
         throw DataError(QStringLiteral("Не установлен драйвер PostgreSQL для Qt (пакет libqt6sql6-psql): "

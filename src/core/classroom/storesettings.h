@@ -16,6 +16,7 @@ struct StoreSettings
     // Without the section, or without Host, the two files are used.
     bool isServer() const { return !host.isEmpty(); }
     bool isSocket() const { return host.startsWith(QLatin1Char('/')); }
+    bool operator==(const StoreSettings&) const = default;
     // "host:port" for messages.
     QString place() const;
 

@@ -194,7 +194,9 @@ QPushButton* TForm4::letterButton(int k) const
 
 TestRecord& TForm4::record()
 {
-    // Made again only when the store changes: a record holds the test it drew until it is finished.
+    // Made again only when the store changes. Answers and the finish go to the record that drew the
+    // test (m_record), not to this one: a settings file changed during a test must not send its
+    // attempt to another store.
     const bool onServer = Store::isServer();
     if (!m_record || onServer != m_recordOnServer) {
         m_record = Store::testRecord(ADOQuery1, ADOQuery2);
@@ -493,7 +495,7 @@ void TForm4::SetAnswer(const QString& answer)
     setBold(vop.at(m_session.currentSlot()), true);
     // Kept at once; should that fail, the answer still counts and goes with the finish.
     if (m_attempt != 0 && !m_session.isFinished())
-        record().answer(m_attempt, m_session.currentSlot(), answer, m_deadline.remainingMs());
+        m_record->answer(m_attempt, m_session.currentSlot(), answer, m_deadline.remainingMs());
 }
 
 void TForm4::Button6Click()
@@ -504,8 +506,8 @@ void TForm4::Button6Click()
     // stays unfinished and this button tries again. Finishing again repeats only the account's result.
     const bool again = m_session.isFinished();
     const FinishedTest finished = m_attempt != 0
-        ? record().finish(m_attempt, m_session.answers(), m_deadline.remainingMs())
-        : record().finishWhole(StudentLogin, m_test, m_session.answers());
+        ? m_record->finish(m_attempt, m_session.answers(), m_deadline.remainingMs())
+        : m_record->finishWhole(StudentLogin, m_test, m_session.answers());
     m_attempt = finished.attempt;
     if (again)
         return;

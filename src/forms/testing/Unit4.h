@@ -79,7 +79,8 @@ public:
     void TopicLinkActivated(const QString& link);
 
     // Where tests come from and go to: the local files unless another store is set.
-    // The store the settings file names now: the files of the program folder or the classroom server.
+    // The store the settings file names now, for a new test or one taken up again: the files of the
+    // program folder or the classroom server.
     TestRecord& record();
     // The next set-up takes up this test, left unfinished before, instead of drawing a new one.
     void resumeNext(std::optional<RecordedTest> test) { m_resumed = std::move(test); }
